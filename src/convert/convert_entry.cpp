@@ -1,0 +1,38 @@
+#include "convert/convert_entry.h"
+
+#include "support/date_picture.h"
+#include "support/text.h"
+
+Text255 DatePicture(std::uint8_t separator) {
+  const std::uint8_t picture[8] = {'m', 'm', separator, 'd', 'd', separator, 'y', 'y'};
+  return MakeCountedString<255>(picture, sizeof picture);
+}
+
+void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
+  // The cut comes before the stripping: leading blanks count toward the characters taken, and
+  // a blank that the cut brings to the end is stripped.
+  SetText0(new_entry, StripBlanks(Text0(old_entry)));
+  SetText30(new_entry, Text30(old_entry));
+  SetText87(new_entry, StripBlanks(Text87(old_entry)));
+
+  SetLong111(new_entry, Word50(old_entry));
+  SetWord52(new_entry, Word52(old_entry));
+  SetWord54(new_entry, Word54(old_entry));
+  SetWord107(new_entry, Word107(old_entry));
+  SetByte85(new_entry, Byte85(old_entry));
+  SetByte86(new_entry, Byte86(old_entry));
+
+  static constexpr std::uint8_t kLetterOfCode[3] = {'N', 'E', 'O'};
+  if (Code56(old_entry) < 3) SetLetter56(new_entry, kLetterOfCode[Code56(old_entry)]);
+
+  SetText57(new_entry, Text57(old_entry));
+
+  // Each entry's date is read by a picture built from its own separator, so 12/25/89,
+  // 12-25-89 and 12 25 89 all read; a date text not 8 long takes day 1 of the start month.
+  SetDate70(new_entry,
+            DayNumberFromText(DatePicture(DateSeparator73(old_entry)), DateText70(old_entry)));
+
+  SetLong79(new_entry, Long79(old_entry));
+  SetByte104(new_entry, 0);
+  SetByte106(new_entry, 0);
+}

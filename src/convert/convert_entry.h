@@ -1,0 +1,16 @@
+// The conversion of one phone entry from the version 4.x layout to the version 4.2 layout.
+#pragma once
+
+#include "convert/phone_entry_42.h"
+#include "convert/phone_entry_4x.h"
+
+// Fills `new_entry`, whose bytes are all zero on entry, from `old_entry`, field by field:
+// Text0 and Text87 cut to 27 and 14 characters and stripped of blanks; Text30 and Text57 kept
+// as they are up to 19 and 12 characters; the date text read into a DayNumber; Code56 0, 1, 2
+// made the letters N, E, O; Word50 moved and widened to Long111; the rest copied. Bytes that no
+// rule names stay zero. Every pattern of bytes converts; nothing here can fail.
+void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry);
+
+// The picture by which an entry's date text is read: "mm", the separator, "dd", the
+// separator, "yy".
+Text255 DatePicture(std::uint8_t separator);

@@ -1,0 +1,69 @@
+// One entry of a version 4.x phone file, the input of a conversion: a plain block of
+// EntrySize bytes, read through the named fields below at their fixed offsets. Bytes 28-29,
+// 83-84, 102-106 and 109-117 belong to no field and are never read.
+#pragma once
+
+#include <cstdint>
+
+#include "convert/entry_text.h"
+#include "convert/phone_file.h"
+#include "support/little_endian.h"
+
+struct PhoneEntry4x {
+  std::uint8_t bytes[EntrySize];
+};
+static_assert(sizeof(PhoneEntry4x) == EntrySize);
+
+// Counted texts; only their first 27, 19, 12 and 14 characters count.
+inline Text255 Text0(const PhoneEntry4x& e) {
+  return LoadEntryText(e.bytes, 0, 27);
+}
+inline Text255 Text30(const PhoneEntry4x& e) {
+  return LoadEntryText(e.bytes, 30, 19);
+}
+inline Text255 Text57(const PhoneEntry4x& e) {
+  return LoadEntryText(e.bytes, 57, 12);
+}
+inline Text255 Text87(const PhoneEntry4x& e) {
+  return LoadEntryText(e.bytes, 87, 14);
+}
+
+inline std::uint16_t Word50(const PhoneEntry4x& e) {
+  return LoadU16(e.bytes + 50);
+}
+inline std::uint16_t Word52(const PhoneEntry4x& e) {
+  return LoadU16(e.bytes + 52);
+}
+inline std::uint16_t Word54(const PhoneEntry4x& e) {
+  return LoadU16(e.bytes + 54);
+}
+inline std::uint8_t Code56(const PhoneEntry4x& e) {
+  return e.bytes[56];
+}
+
+// The date text, month first, then day, then a two-digit year: "12/25/89". Its length byte is
+// kept as stored, since a text of any length but 8 is not read for its characters; the
+// characters are those of the field's eight places.
+inline Text255 DateText70(const PhoneEntry4x& e) {
+  Text255 text = LoadEntryText(e.bytes, 70, 8);
+  text.bytes[0] = e.bytes[70];
+  return text;
+}
+
+// The date's separator, the third place of DateText70, read whatever its length byte says.
+inline std::uint8_t DateSeparator73(const PhoneEntry4x& e) {
+  return e.bytes[73];
+}
+
+inline std::int32_t Long79(const PhoneEntry4x& e) {
+  return static_cast<std::int32_t>(LoadU32(e.bytes + 79));
+}
+inline std::uint8_t Byte85(const PhoneEntry4x& e) {
+  return e.bytes[85];
+}
+inline std::uint8_t Byte86(const PhoneEntry4x& e) {
+  return e.bytes[86];
+}
+inline std::uint16_t Word107(const PhoneEntry4x& e) {
+  return LoadU16(e.bytes + 107);
+}

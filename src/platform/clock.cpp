@@ -1,0 +1,12 @@
+#include "platform/clock.h"
+
+#include <ctime>
+
+ClockDate ReadClockDate() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  if (localtime_r(&now, &local) == nullptr) return ClockDate{1970, 1, 1, 4};
+  return ClockDate{
+      static_cast<std::uint16_t>(local.tm_year + 1900), static_cast<std::uint8_t>(local.tm_mon + 1),
+      static_cast<std::uint8_t>(local.tm_mday), static_cast<std::uint8_t>(local.tm_wday)};
+}

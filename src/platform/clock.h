@@ -1,0 +1,13 @@
+// The system clock: today's local calendar date.
+#pragma once
+
+#include <cstdint>
+
+struct ClockDate {
+  std::uint16_t year;    // in full, e.g. 2026
+  std::uint8_t month;    // 1 to 12
+  std::uint8_t day;      // 1 to 31
+  std::uint8_t weekday;  // 0 = Sunday
+};
+
+ClockDate ReadClockDate();

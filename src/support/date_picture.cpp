@@ -1,0 +1,103 @@
+#include "support/date_picture.h"
+
+#include "platform/clock.h"
+
+namespace {
+
+std::uint16_t start_year = 0;
+std::uint8_t start_month = 0;
+
+std::uint8_t AsciiUpper(std::uint8_t c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 0x20) : c;
+}
+
+int HexDigitValue(std::uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = AsciiUpper(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Reads an optional sign, then decimal digits or '$' and hexadecimal digits. The magnitude is
+// built in 32 bits (decimal at most 2,147,483,647, hexadecimal at most 32 bits); the number is
+// the low 16 bits of the signed result, so 65537 reads as 1 and 40000 as -25536.
+bool ReadFieldNumber(const PictureText& chars, std::int16_t& number) {
+  std::size_t i = 1;
+  const std::size_t end = chars.Length();
+  bool negative = false;
+  if (i <= end && (chars.At(i) == '+' || chars.At(i) == '-')) negative = chars.At(i++) == '-';
+  bool hexadecimal = false;
+  if (i <= end && chars.At(i) == '$') {
+    hexadecimal = true;
+    ++i;
+  }
+  if (i > end) return false;
+  std::uint32_t magnitude = 0;
+  for (; i <= end; ++i) {
+    std::uint8_t c = chars.At(i);
+    if (hexadecimal) {
+      int digit = HexDigitValue(c);
+      if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
+      magnitude = (magnitude << 4) | static_cast<std::uint32_t>(digit);
+    } else {
+      if (c < '0' || c > '9') return false;
+      std::uint32_t digit = c - '0';
+      if (magnitude > (0x7FFFFFFFu - digit) / 10) return false;
+      magnitude = magnitude * 10 + digit;
+    }
+  }
+  if (negative) magnitude = 0u - magnitude;
+  number = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude));
+  return true;
+}
+
+}  // namespace
+
+void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
+                      std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
+  value = default_value;
+  const std::uint8_t upper = AsciiUpper(static_cast<std::uint8_t>(letter));
+  std::size_t first = 1;
+  while (first <= picture.Length() && AsciiUpper(picture.At(first)) != upper) ++first;
+  if (first > picture.Length()) return;
+  if (date_text.Length() != picture.Length()) return;
+  PictureText field;
+  for (std::size_t i = first; i <= picture.Length() && AsciiUpper(picture.At(i)) == upper; ++i) {
+    if (date_text.At(i) != ' ') field.Append(date_text.At(i));
+  }
+  std::int16_t number = 0;
+  value = ReadFieldNumber(field, number) ? number : error_value;
+}
+
+bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::int16_t& day,
+                       std::int16_t& month, std::int16_t& year) {
+  const PictureText cut_picture = CutText<20>(picture);
+  const PictureText cut_text = CutText<20>(date_text);
+  ReadPictureField(cut_picture, cut_text, 'm', month, -1, static_cast<std::int16_t>(start_month));
+  ReadPictureField(cut_picture, cut_text, 'd', day, -1, 1);
+  ReadPictureField(cut_picture, cut_text, 'y', year, -1, static_cast<std::int16_t>(start_year));
+  return DateIsValid(day, month, year);
+}
+
+DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
+  std::int16_t day = 0, month = 0, year = 0;
+  if (!ReadDateByPicture(picture, date_text, day, month, year)) return NoDate;
+  return DayNumberOf(day, month, year);
+}
+
+void CaptureStartDate() {
+  const ClockDate today = ReadClockDate();
+  SetStartDate(today.year, today.month);
+}
+
+std::uint16_t StartYear() {
+  return start_year;
+}
+std::uint8_t StartMonth() {
+  return start_month;
+}
+
+void SetStartDate(std::uint16_t year, std::uint8_t month) {
+  start_year = year;
+  start_month = month;
+}

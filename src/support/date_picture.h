@@ -1,0 +1,39 @@
+// Reading a date out of a text by a picture.
+//
+// A picture is laid over the date text position by position. Runs of the letters m, d and y
+// (in either case) mark where the month, the day and the year stand; every other character of
+// the picture only holds a place, and the date text's characters there are never looked at.
+// Only the first 20 characters of a picture and of a date text are ever used.
+#pragma once
+
+#include <cstdint>
+
+#include "support/calendar.h"
+#include "support/counted_string.h"
+
+// A picture or date text as the reading routines see it: cut to its first 20 characters.
+using PictureText = CountedString<20>;
+
+// Sets `value` from the first run of `letter` (m, d or y) in the picture: the default when the
+// letter is absent or the two texts differ in length, the error value when the characters
+// under the run do not read as a number, otherwise their number's low 16 bits.
+void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
+                      std::int16_t& value, std::int16_t error_value, std::int16_t default_value);
+
+// Reads day, month and year as they stand (a two-digit year stays two-digit); true when they
+// form a valid date. Missing fields take the first day of the start month and year.
+bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::int16_t& day,
+                       std::int16_t& month, std::int16_t& year);
+
+// The DayNumber of the date that `date_text` gives by `picture`, or NoDate.
+DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text);
+
+// Takes the current year and month from the system clock, once at start. They stand in for a
+// month or year that a date text does not give, for the whole run.
+void CaptureStartDate();
+
+// The year and month taken at start, and the one way to set them other than from the clock
+// (for tests, and for tools that convert as of a given month).
+std::uint16_t StartYear();
+std::uint8_t StartMonth();
+void SetStartDate(std::uint16_t year, std::uint8_t month);

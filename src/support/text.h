@@ -1,0 +1,19 @@
+// Text routines: stripping blanks and upper-casing by code page 437.
+#pragma once
+
+#include <cstdint>
+
+#include "support/counted_string.h"
+
+// Upper-case forms of the bytes 0x81 to 0xA7, in order: entry k belongs to byte 0x81 + k.
+inline constexpr int UpperCaseTableSize = 39;
+extern const std::uint8_t UpperCaseTable[UpperCaseTableSize];
+
+// The text without its leading and trailing blanks (bytes 0x00 to 0x20).
+Text255 StripBlanks(const Text255& text);
+
+// The code-page-437 upper-case form of one byte; never depends on the platform's locale.
+std::uint8_t UpperChar(std::uint8_t c);
+
+// A text of the same length in which each character has gone through UpperChar.
+Text255 UpperText(const Text255& text);

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "convert/phone_entry_42.h"
+#include "convert/phone_entry_4x.h"
+
+TEST(PhoneEntry4x, ReadsFieldsAtTheirOffsetsLittleEndian) {
+  PhoneEntry4x e{};
+  for (std::size_t i = 0; i < EntrySize; ++i) e.bytes[i] = static_cast<std::uint8_t>(i);
+  EXPECT_EQ(Word50(e), 0x3332);
+  EXPECT_EQ(Word52(e), 0x3534);
+  EXPECT_EQ(Word54(e), 0x3736);
+  EXPECT_EQ(Code56(e), 56);
+  EXPECT_EQ(DateSeparator73(e), 73);
+  EXPECT_EQ(Long79(e), 0x5251504F);
+  EXPECT_EQ(Byte85(e), 85);
+  EXPECT_EQ(Byte86(e), 86);
+  EXPECT_EQ(Word107(e), 0x6C6B);
+  e.bytes[79] = 0x00, e.bytes[80] = 0x00, e.bytes[81] = 0x00, e.bytes[82] = 0x80;
+  EXPECT_EQ(Long79(e), INT32_MIN);
+}
+
+TEST(PhoneEntry4x, TextsTakeNoCharacterFromBeyondTheirField) {
+  PhoneEntry4x e{};
+  for (std::size_t i = 0; i < EntrySize; ++i) e.bytes[i] = 'a';
+  struct Case {
+    std::size_t offset, readable;
+    Text255 (*read)(const PhoneEntry4x&);
+  } cases[] = {{0, 27, Text0}, {30, 19, Text30}, {57, 12, Text57}, {87, 14, Text87}};
+  for (const auto& c : cases) {
+    for (std::uint8_t length : {0, 5, 12, 14, 19, 27, 29, 255}) {
+      e.bytes[c.offset] = length;
+      Text255 t = c.read(e);
+      EXPECT_EQ(t.Length(), std::min<std::size_t>(length, c.readable)) << c.offset;
+      EXPECT_EQ(t.At(t.Length() + 1), 0);
+    }
+    e.bytes[c.offset] = 'a';
+  }
+}
+
+TEST(PhoneEntry4x, DateTextKeepsItsLengthByte) {
+  PhoneEntry4x e{};
+  const char text[] = "12/25/1989";
+  e.bytes[70] = 10;
+  for (int i = 0; i < 8; ++i) e.bytes[71 + i] = static_cast<std::uint8_t>(text[i]);
+  Text255 date = DateText70(e);
+  EXPECT_EQ(date.Length(), 10);
+  EXPECT_EQ(std::string(AsStringView(date)).substr(0, 8), "12/25/19");
+  EXPECT_EQ(date.At(9), 0);  // nothing from Long79
+}
+
+TEST(PhoneEntry42, StoresFieldsAndZeroesTheRestOfEachText) {
+  PhoneEntry42 e{};
+  for (auto& b : e.bytes) b = 0xEE;
+  SetText0(e, MakeText(std::string(40, 'x')));
+  EXPECT_EQ(e.bytes[0], 27);
+  EXPECT_EQ(e.bytes[27], 'x');
+  SetText0(e, MakeText("ab"));
+  EXPECT_EQ(e.bytes[0], 2);
+  for (std::size_t i = 3; i <= 27; ++i) EXPECT_EQ(e.bytes[i], 0) << i;
+  EXPECT_EQ(e.bytes[28], 0xEE);  // the store stays inside its field
+  SetLong111(e, 0xFFFF);
+  EXPECT_EQ(e.bytes[111], 0xFF);
+  EXPECT_EQ(e.bytes[112], 0xFF);
+  EXPECT_EQ(e.bytes[113], 0x00);
+  EXPECT_EQ(e.bytes[114], 0x00);
+  SetDate70(e, 32865);
+  EXPECT_EQ(Date70(e), 32865);
+  EXPECT_EQ(e.bytes[70], 0x61);
+  EXPECT_EQ(e.bytes[71], 0x80);
+  SetLong79(e, -1);
+  EXPECT_EQ(Long79(e), -1);
+}
