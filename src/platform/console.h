@@ -1,0 +1,27 @@
+// The text console: output on standard output, keys from standard input, and the keyboard
+// break (Ctrl-C).
+//
+// Each write is on screen (or in the pipe) at once, before any key is awaited. While a file
+// error is pending (PendingIoError not 0) written text is dropped. A break is only noted when
+// it arrives; the console acts on it at its next output (after writing it) or key read: it
+// shows "^C" and a line end, restores the terminal and ends the process with status 255.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// Installs the break and termination handlers. Called once at start, before any output.
+void StartConsole();
+
+void ConsoleWrite(std::string_view text);
+
+// A carriage return and a line feed.
+void ConsoleLineEnd();
+
+// Waits for one key and gives its character, without echo. A key that produces no character
+// (an arrow, a function key) gives a zero character, and its PC scan code comes with the next
+// call. False at the end of the input.
+bool ConsoleReadKey(std::uint8_t& key);
+
+// Puts a terminal on standard input back as it was found. Safe to call at any time.
+void RestoreConsole();

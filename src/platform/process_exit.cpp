@@ -1,0 +1,10 @@
+#include "platform/process_exit.h"
+
+#include <cstdlib>
+
+#include "platform/console.h"
+
+void EndProcess(int status) {
+  RestoreConsole();
+  std::exit(status);
+}
