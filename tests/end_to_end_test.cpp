@@ -1,0 +1,463 @@
+// The built fonconv, run as a user runs it: through pipes, on a terminal, and against real
+// file-system failures.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "run_fonconv.h"
+#include "support/calendar.h"
+
+namespace {
+
+// The console texts, exactly.
+const std::string kBanner = "\r\nValmora 4.x --> 4.2  Phone File Converter\r\n";
+const std::string kUsage =
+    "\r\nCorrect syntax :  FONCONV  filename.FON\r\n"
+    "Where 'filename' is the name of the phonebook to be converted.\r\n";
+std::string Prompt(const std::string& name) {
+  return kBanner + "\r\nThis will convert " + name + " to the new 4.2 format.\r\nContinue ? (y/n) ";
+}
+std::string Accepted(const std::string& name) {
+  return Prompt(name) + "Y\r\n\r\n";
+}
+std::string Progress(const std::string& name, const std::string& backup) {
+  return Accepted(name) + "   Starting Conversion\r\n   Renaming " + name + "\r\n         to " +
+         backup + "\r\n";
+}
+std::string Writing(const std::string& name, const std::string& backup) {
+  return Progress(name, backup) + "   Writing  " + name + "\r\n";
+}
+std::string Complete(const std::string& name, const std::string& backup) {
+  return Writing(name, backup) + "   Conversion Complete\r\n\r\n";
+}
+const std::string kWriteFailed =
+    "   Error trying to create the new FON.  Check disk space\r\n   for a possible full disk.\r\n";
+std::string BackupExists(const std::string& backup) {
+  return "The file " + backup +
+         " already exists.\r\nIt must be deleted or renamed to continue.\r\n";
+}
+std::string MustExist(const std::string& name) {
+  return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
+}
+
+// Entries built byte by byte at their offsets, independently of the code under test.
+struct Entry {
+  std::string bytes = std::string(118, '\0');
+  Entry& At(std::size_t offset, const std::string& b) {
+    bytes.replace(offset, b.size(), b);
+    return *this;
+  }
+  Entry& Text(std::size_t offset, unsigned length, const std::string& chars) {
+    return At(offset, std::string(1, static_cast<char>(length)) + chars);
+  }
+};
+
+// A version 4.x entry with every field set and noise in the bytes no field owns.
+Entry OldAda() {
+  return Entry()
+      .Text(0, 13, "  Ada Byron  ")
+      .At(28, "\xEE\xEE")
+      .Text(30, 10, " 555-0101 ")
+      .At(50, "\xFF\xFF\x34\x12\x78\x56\x01")
+      .Text(57, 5, "Notes")
+      .Text(70, 8, "12/25/89")
+      .At(79, "\xFF\xFF\xFF\xFF\xEE\xEE\x07\x09")
+      .Text(87, 16, "Springfield   XX")
+      .At(102, "\xEE\xEE\xEE\xEE\xEE\x02\x01")
+      .At(109, std::string(9, '\xEE'));
+}
+Entry NewAda() {
+  return Entry()
+      .Text(0, 9, "Ada Byron")
+      .Text(30, 10, " 555-0101 ")
+      .At(52,
+          "\x34\x12\x78\x56"
+          "E")
+      .Text(57, 5, "Notes")
+      .At(70, "\x61\x80")  // 32865: 25 December 1989
+      .At(79, "\xFF\xFF\xFF\xFF")
+      .At(85, "\x07\x09")
+      .Text(87, 11, "Springfield")
+      .At(107, "\x02\x01")
+      .At(111, "\xFF\xFF");
+}
+// Code 5 gives no letter; 29 February 1900 is no date.
+Entry OldBad() {
+  return Entry().At(56, "\x05").Text(70, 8, "02/29/00").At(79, std::string("\0\0\0\x80", 4));
+}
+Entry NewBad() {
+  return Entry().At(70, "\xFF\xFF").At(79, std::string("\0\0\0\x80", 4));
+}
+
+// What an all-zero entry becomes today: letter N and day 1 of the current month.
+std::string NewZeroEntry() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  DayNumber first = DayNumberOf(1, static_cast<std::int16_t>(local.tm_mon + 1),
+                                static_cast<std::int16_t>(local.tm_year + 1900));
+  return Entry()
+      .At(56, "N")
+      .At(70, std::string{static_cast<char>(first & 0xFF), static_cast<char>(first >> 8)})
+      .bytes;
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+const std::string kOldFile = OldAda().bytes + OldBad().bytes + std::string(198 * 118, '\0');
+std::string NewFile() {
+  return NewAda().bytes + NewBad().bytes + Repeat(NewZeroEntry(), 198);
+}
+
+struct Row {
+  const char* what;
+  Files before;
+  std::vector<std::string> args;
+  std::string keys;
+  std::string output;
+  Files after = {};  // empty: the same as before
+};
+
+void Check(const Row& row, const RunOptions& options = {}) {
+  ScratchFolder folder;
+  folder.Put(row.before);
+  RunResult result = RunFonconv(folder, row.args, row.keys, options);
+  EXPECT_EQ(result.output, row.output) << row.what;
+  EXPECT_EQ(result.errors, "") << row.what;
+  EXPECT_EQ(result.status, 0) << row.what;
+  Files after = folder.List();
+  EXPECT_EQ(after, row.after.empty() ? row.before : row.after) << row.what;
+}
+
+}  // namespace
+
+TEST(EndToEnd, TranscriptsAndFilesOfEveryWayOut) {
+  const Files phone = {{"PHONE.FON", kOldFile}};
+  const Files converted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
+  const Row rows[] = {
+      {"no argument", phone, {}, "", kBanner + kUsage},
+      {"blank arguments only", phone, {"  ", "\t"}, "", kBanner + kUsage},
+      {"--help", phone, {"--help"}, "", kBanner + kUsage},
+      {"-h", phone, {"-h"}, "", kBanner + kUsage},
+      {"/?", phone, {"/?"}, "", kBanner + kUsage},
+      {"answer n", phone, {"phone"}, "n", Prompt("PHONE.FON") + "N\r\n"},
+      {"answer N", phone, {"phone"}, "N", Prompt("PHONE.FON") + "N\r\n"},
+      {"end of input answers N", phone, {"phone"}, "", Prompt("PHONE.FON") + "N\r\n"},
+      {"ignored keys, then n",
+       phone,
+       {"phone"},
+       std::string("\r\x1b 1\x03\0\x48qz\x80\x9An", 12),
+       Prompt("PHONE.FON") + "N\r\n"},
+      {"complete conversion", phone, {"phone"}, "y", Complete("PHONE.FON", "PHONE.OLD"), converted},
+      {"Y, later keys unread",
+       phone,
+       {"PHONE"},
+       "Yn",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       converted},
+      {"0x98 answers Y", phone, {"phone"}, "x\x98", Complete("PHONE.FON", "PHONE.OLD"), converted},
+      {"phone.fon", phone, {"phone.fon"}, "y", Complete("PHONE.FON", "PHONE.OLD"), converted},
+      {"PHONE.TXT", phone, {"PHONE.TXT"}, "y", Complete("PHONE.FON", "PHONE.OLD"), converted},
+      {"phone.", phone, {"phone."}, "y", Complete("PHONE.FON", "PHONE.OLD"), converted},
+      {"further arguments ignored",
+       phone,
+       {"  phone ", "other", "x"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       converted},
+      {"second run stops at the backup",
+       converted,
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") + BackupExists("PHONE.OLD")},
+      {"backup present, phone missing",
+       {{"PHONE.OLD", "x"}},
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") + BackupExists("PHONE.OLD")},
+      {"phone missing",
+       {{"OTHER.FON", "x"}},
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") + MustExist("PHONE.FON")},
+      {"directory named like the phone file",
+       {{"PHONE.FON", "<dir>"}},
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") + MustExist("PHONE.FON")},
+      {"path with backslashes",
+       {{"comm", "<dir>"}, {"comm/phone.fon", kOldFile}},
+       {"comm\\phone"},
+       "y",
+       Complete("COMM\\PHONE.FON", "COMM\\PHONE.OLD"),
+       {{"comm", "<dir>"}, {"comm/phone.fon", NewFile()}, {"comm/phone.old", kOldFile}}},
+      {"name with inner blanks",
+       {{"my phone.fon", kOldFile}},
+       {"my phone"},
+       "y",
+       Complete("MY PHONE.FON", "MY PHONE.OLD"),
+       {{"my phone.fon", NewFile()}, {"my phone.old", kOldFile}}},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(EndToEnd, ShortEmptyAndLongPhoneFiles) {
+  const std::string zero = NewZeroEntry();
+  // 1,000 bytes: entries 1-8 whole, entry 9 holds 56 bytes and zeros, entries 10-200 zero.
+  std::string thousand(1000, '\0');
+  for (int i = 0; i < 1000; i += 118)
+    thousand.replace(i, std::min(118, 1000 - i), OldAda().bytes.substr(0, std::min(118, 1000 - i)));
+  Entry ninth;
+  ninth.bytes.replace(0, 56, OldAda().bytes.substr(0, 56));
+  // The first 56 bytes of OldAda hold Text0, Text30, Word50 and Word52-54: nothing past them.
+  Entry ninth_new = Entry()
+                        .Text(0, 9, "Ada Byron")
+                        .Text(30, 10, " 555-0101 ")
+                        .At(52, "\x34\x12\x78\x56N")
+                        .At(70, zero.substr(70, 2))
+                        .At(111, "\xFF\xFF");
+  const std::string long_file = kOldFile + "tail bytes that only the backup keeps";
+  const Row rows[] = {
+      {"empty file",
+       {{"PHONE.FON", ""}},
+       {"phone"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"PHONE.FON", Repeat(zero, 200)}, {"PHONE.OLD", ""}}},
+      {"1,000 bytes",
+       {{"PHONE.FON", thousand}},
+       {"phone"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"PHONE.FON", Repeat(NewAda().bytes, 8) + ninth_new.bytes + Repeat(zero, 191)},
+        {"PHONE.OLD", thousand}}},
+      {"longer than 200 entries",
+       {{"PHONE.FON", long_file}},
+       {"phone"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"PHONE.FON", NewFile()}, {"PHONE.OLD", long_file}}},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(EndToEnd, NamesMatchFilesIgnoringLetterCase) {
+  const Row rows[] = {
+      {"lower-case file keeps its name",
+       {{"phone.fon", kOldFile}},
+       {"phone"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"phone.fon", NewFile()}, {"phone.old", kOldFile}}},
+      {"mixed-case file, upper-case backup extension",
+       {{"Phone.Fon", kOldFile}},
+       {"PHONE"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"Phone.Fon", NewFile()}, {"Phone.OLD", kOldFile}}},
+      {"folder in another case",
+       {{"Comm", "<dir>"}, {"Comm/phone.fon", kOldFile}},
+       {"comm/phone"},
+       "y",
+       Complete("COMM/PHONE.FON", "COMM/PHONE.OLD"),
+       {{"Comm", "<dir>"}, {"Comm/phone.fon", NewFile()}, {"Comm/phone.old", kOldFile}}},
+      {"backup in another case counts",
+       {{"phone.fon", kOldFile}, {"Phone.Old", "b"}},
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") + BackupExists("PHONE.OLD")},
+      {"several backup variants count",
+       {{"phone.fon", kOldFile}, {"phone.old", "b"}, {"PHONE.OLD", "c"}},
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") + BackupExists("PHONE.OLD")},
+      {"exact match wins",
+       {{"PHONE.FON", kOldFile}, {"phone.fon", "other"}},
+       {"phone"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {"phone.fon", "other"}}},
+      {"two files differ only in case",
+       {{"phone.fon", "a"}, {"Phone.fon", "b"}},
+       {"phone"},
+       "y",
+       Accepted("PHONE.FON") +
+           "The name PHONE.FON matches several files that differ only in letter case.\r\n"
+           "Rename all but one of them to continue.\r\n"},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(EndToEnd, AFailedRenameChangesNothing) {
+  Check({"directory named like the backup",
+         {{"PHONE.FON", kOldFile}, {"PHONE.OLD", "<dir>"}},
+         {"phone"},
+         "y",
+         Progress("PHONE.FON", "PHONE.OLD") +
+             "   Error renaming PHONE.FON to PHONE.OLD: File exists\r\n"
+             "   The file has not been changed.\r\n"});
+}
+
+TEST(EndToEnd, ANameTooLongForItsExtensionIsRefused) {
+  const std::string name(253, 'p');
+  Check({"253 characters",
+         {},
+         {name},
+         "y",
+         kBanner +
+             "\r\nThe name of the phone file is too long: with its extension it must fit in\r\n"
+             "255 characters. Run FONCONV from the file's folder, or use a shorter name.\r\n"});
+}
+
+// Permissions bind only a user who is not root: as root the run drops to nobody.
+TEST(EndToEnd, UnreadableAndReadOnlyPhoneFiles) {
+  RunOptions as_user;
+  as_user.run_as = geteuid() == 0 ? 65534 : 0;
+  {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}});
+    chmod((folder.path() + "/PHONE.FON").c_str(), 0000);
+    RunResult result = RunFonconv(folder, {"phone"}, "y", as_user);
+    EXPECT_EQ(result.output, Accepted("PHONE.FON") +
+                                 "   Starting Conversion\r\n"
+                                 "   Error reading PHONE.FON: Permission denied\r\n"
+                                 "   The file has not been changed.\r\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}}));
+  }
+  {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}});
+    chmod((folder.path() + "/PHONE.FON").c_str(), 0444);
+    RunResult result = RunFonconv(folder, {"phone"}, "y", as_user);
+    EXPECT_EQ(result.output, Complete("PHONE.FON", "PHONE.OLD"));
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}}));
+    struct stat status {};
+    stat((folder.path() + "/PHONE.FON").c_str(), &status);
+    EXPECT_EQ(status.st_mode & 0777, 0444u) << "the new file keeps the old one's permissions";
+  }
+}
+
+// A new file that stops at `size` bytes: the whole entries before, then part of the next.
+std::string CutNewFile(std::size_t size) {
+  return NewFile().substr(0, size);
+}
+
+TEST(EndToEnd, FileSizeLimitStopsTheWritingAtTheEntryThatMeetsIt) {
+  for (long limit : {0L, 118L, 5000L, 23599L}) {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}});
+    RunOptions options;
+    options.file_size_limit = limit;
+    RunResult result = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(result.output, Writing("PHONE.FON", "PHONE.OLD") + kWriteFailed) << limit;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", CutNewFile(limit)}, {"PHONE.OLD", kOldFile}}))
+        << limit;
+    RunResult second = RunFonconv(folder, {"phone"}, "y");
+    EXPECT_EQ(second.output, Accepted("PHONE.FON") + BackupExists("PHONE.OLD"));
+  }
+}
+
+TEST(EndToEnd, FullDiskStopsTheWritingAtTheEntryThatMeetsIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const long page = sysconf(_SC_PAGESIZE);
+  const long old_pages = (23600 + page - 1) / page;
+  for (long free_pages : {0L, 1L, 3L}) {
+    ScratchFolder folder;
+    std::string disk = folder.path() + "/disk";
+    mkdir(disk.c_str(), 0777);
+    std::string size = "size=" + std::to_string((old_pages + free_pages) * page);
+    if (mount("tmpfs", disk.c_str(), "tmpfs", 0, size.c_str()) != 0) {
+      GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+    }
+    { std::ofstream(disk + "/PHONE.FON", std::ios::binary) << kOldFile; }
+    RunResult result = RunFonconv(folder, {"disk/phone"}, "y");
+    Files after = folder.List();
+    RunResult second = RunFonconv(folder, {"disk/phone"}, "y");
+    umount(disk.c_str());
+    const std::size_t stored = static_cast<std::size_t>(free_pages * page);
+    EXPECT_EQ(result.output, Writing("DISK/PHONE.FON", "DISK/PHONE.OLD") + kWriteFailed)
+        << free_pages;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(after, (Files{{"disk", "<dir>"},
+                            {"disk/PHONE.FON", CutNewFile(stored)},
+                            {"disk/PHONE.OLD", kOldFile}}))
+        << free_pages << " pages free: entry " << stored / 118 + 1 << " meets the full disk";
+    EXPECT_EQ(second.output, Accepted("DISK/PHONE.FON") + BackupExists("DISK/PHONE.OLD"));
+  }
+}
+
+TEST(EndToEnd, BreakAtThePromptEndsWith255AndTouchesNothing) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}});
+  RunOptions options;
+  options.hold_input = true;
+  options.when_printed = "(y/n) ";
+  options.then = [](pid_t child) { kill(child, SIGINT); };
+  RunResult result = RunFonconv(folder, {"phone"}, "", options);
+  EXPECT_EQ(result.output, Prompt("PHONE.FON") + "^C\r\n");
+  EXPECT_EQ(result.status, 255);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}}));
+}
+
+TEST(EndToEnd, TermAtThePromptEndsTheRun) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}});
+  RunOptions options;
+  options.hold_input = true;
+  options.when_printed = "(y/n) ";
+  options.then = [](pid_t child) { kill(child, SIGTERM); };
+  RunResult result = RunFonconv(folder, {"phone"}, "", options);
+  EXPECT_EQ(result.status, 128 + SIGTERM);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}}));
+}
+
+TEST(EndToEnd, UsageAwaitsNoKey) {
+  ScratchFolder folder;
+  RunOptions options;
+  options.hold_input = true;  // a key read would wait here until the run times out
+  RunResult result = RunFonconv(folder, {}, "", options);
+  EXPECT_EQ(result.output, kBanner + kUsage);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(OnATerminal, KeysAreRawWithoutEchoAndSpecialKeysAnswerNothing) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}});
+  // Arrows, Home, F1, F5, F12, Delete, a lone Escape, Enter: none answers, none is echoed.
+  TerminalRun run =
+      RunFonconvOnTerminal(folder, {"phone"},
+                           {{"(y/n) ", "x\x1b[A\x1b[B\x1bOH\x1bOP\x1b[15~\x1b[24~\x1b[3~\r"},
+                            {"(y/n) ", ""},
+                            {"(y/n) ", "\x1b"},
+                            {"(y/n) ", "y"}});
+  EXPECT_EQ(run.screen.substr(run.screen.find("Continue")),
+            "Continue ? (y/n) Y\r\n\r\n   Starting Conversion\r\n   Renaming PHONE.FON\r\n"
+            "         to PHONE.OLD\r\n   Writing  PHONE.FON\r\n   Conversion Complete\r\n\r\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}}));
+}
+
+TEST(OnATerminal, CtrlCBreaksAndRestoresTheTerminal) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}});
+  TerminalRun run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "", true}});
+  EXPECT_EQ(run.screen.substr(run.screen.find("Continue")), "Continue ? (y/n) ^C\r\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}}));
+}

@@ -1,0 +1,239 @@
+#include "run_fonconv.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <utmp.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+constexpr auto kRunTimeout = std::chrono::seconds(20);
+
+int StatusOf(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
+void ListInto(const std::string& root, const std::string& prefix, Files& files) {
+  DIR* dir = opendir((root + "/" + prefix).c_str());
+  if (dir == nullptr) return;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string relative = prefix.empty() ? name : prefix + "/" + name;
+    std::string full = root + "/" + relative;
+    struct stat status {};
+    lstat(full.c_str(), &status);
+    if (S_ISLNK(status.st_mode)) {
+      char target[4096];
+      ssize_t n = readlink(full.c_str(), target, sizeof target);
+      files[relative] = "-> " + std::string(target, n > 0 ? n : 0);
+    } else if (S_ISDIR(status.st_mode)) {
+      files[relative] = "<dir>";
+      ListInto(root, relative, files);
+    } else if (S_ISREG(status.st_mode)) {
+      files[relative] = ReadFileBytes(full);
+    } else {
+      files[relative] = "<special>";
+    }
+  }
+  closedir(dir);
+}
+
+[[noreturn]] void ExecFonconv(const std::string& folder, const std::vector<std::string>& args) {
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(FONCONV_BINARY));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  execv(FONCONV_BINARY, argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+ScratchFolder::ScratchFolder() {
+  char pattern[] = "/tmp/fonconv-e2e-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp");
+  path_ = pattern;
+  chmod(path_.c_str(), 0777);  // so that a run as another user can work in it
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::string command = "chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'";
+  if (std::system(command.c_str()) != 0) {
+  }
+}
+
+void ScratchFolder::Put(const Files& files) const {
+  for (const auto& [name, content] : files) {
+    std::string full = path_ + "/" + name;
+    if (content == "<dir>") {
+      mkdir(full.c_str(), 0777);
+    } else if (content.rfind("-> ", 0) == 0) {
+      if (symlink(content.c_str() + 3, full.c_str()) != 0) throw std::runtime_error("symlink");
+    } else {
+      std::ofstream(full, std::ios::binary) << content;
+    }
+  }
+}
+
+Files ScratchFolder::List() const {
+  Files files;
+  ListInto(path_, "", files);
+  return files;
+}
+
+RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
+                     const std::string& keys, const RunOptions& options) {
+  int in_pipe[2], out_pipe[2], err_pipe[2];
+  if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
+  pid_t child = fork();
+  if (child == 0) {
+    if (options.no_input) {
+      int null_fd = open("/dev/null", O_RDONLY);
+      dup2(null_fd, 0);
+    } else {
+      dup2(in_pipe[0], 0);
+    }
+    dup2(out_pipe[1], 1);
+    dup2(err_pipe[1], 2);
+    for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+      close(fd);
+    if (options.file_size_limit >= 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                   static_cast<rlim_t>(options.file_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.run_as != 0 && geteuid() == 0) {
+      if (setgid(options.run_as) != 0 || setuid(options.run_as) != 0) _exit(125);
+    }
+    ExecFonconv(folder.path(), args);
+  }
+  close(in_pipe[0]);
+  close(out_pipe[1]);
+  close(err_pipe[1]);
+  signal(SIGPIPE, SIG_IGN);
+  if (!keys.empty() && write(in_pipe[1], keys.data(), keys.size()) < 0) {
+  }
+  if (!options.hold_input) close(in_pipe[1]);
+
+  RunResult result;
+  bool notified = options.when_printed.empty();
+  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+  int open_streams = 2;
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  while (open_streams > 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      break;
+    }
+    if (poll(fds, 2, 100) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buffer[4096];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open_streams;
+        continue;
+      }
+      (i == 0 ? result.output : result.errors).append(buffer, n);
+    }
+    if (!notified && result.output.find(options.when_printed) != std::string::npos) {
+      notified = true;
+      options.then(child);
+    }
+  }
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  if (options.hold_input) close(in_pipe[1]);
+  for (auto& fd : fds)
+    if (fd.fd >= 0) close(fd.fd);
+  result.status = StatusOf(wait_status);
+  return result;
+}
+
+TerminalRun RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<std::string>& args,
+                                 const std::vector<TypedKeys>& typing) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+  termios before{};
+  tcgetattr(slave, &before);  // the settings the program will find
+  pid_t child = fork();
+  if (child == 0) {
+    close(master);
+    if (login_tty(slave) != 0) _exit(126);
+    ExecFonconv(folder.path(), args);
+  }
+  close(slave);
+  TerminalRun run;
+  std::size_t next = 0;
+  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+  for (;;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      break;
+    }
+    while (next < typing.size() &&
+           run.screen.find(typing[next].after_output) != std::string::npos) {
+      // Give the program a moment to reach its key read after the text it printed.
+      usleep(100 * 1000);
+      if (typing[next].send_break) {
+        char interrupt = static_cast<char>(before.c_cc[VINTR]);
+        if (write(master, &interrupt, 1) < 0) {
+        }
+      }
+      if (!typing[next].keys.empty() &&
+          write(master, typing[next].keys.data(), typing[next].keys.size()) < 0) {
+      }
+      ++next;
+    }
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char buffer[4096];
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the program and its terminal are gone
+    run.screen.append(buffer, n);
+  }
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  run.status = StatusOf(wait_status);
+  // The settings the program found and left are those of its terminal: the pty's slave side.
+  // Once the program has ended, the master still reports them.
+  termios after{};
+  tcgetattr(master, &after);
+  run.settings_restored = before.c_lflag == after.c_lflag && before.c_iflag == after.c_iflag &&
+                          before.c_oflag == after.c_oflag &&
+                          std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+  close(master);
+  // The terminal's own output processing (ONLCR) turns each line feed into CR LF, so the
+  // program's CR LF reaches the screen as CR CR LF, which shows the same.
+  for (std::size_t at; (at = run.screen.find("\r\r\n")) != std::string::npos;)
+    run.screen.erase(at, 1);
+  return run;
+}
