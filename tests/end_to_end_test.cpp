@@ -12,114 +12,10 @@
 #include <fstream>
 #include <string>
 
+#include "fixtures.h"
 #include "run_fonconv.h"
-#include "support/calendar.h"
 
 namespace {
-
-// The console texts, exactly.
-const std::string kBanner = "\r\nValmora 4.x --> 4.2  Phone File Converter\r\n";
-const std::string kUsage =
-    "\r\nCorrect syntax :  FONCONV  filename.FON\r\n"
-    "Where 'filename' is the name of the phonebook to be converted.\r\n";
-std::string Prompt(const std::string& name) {
-  return kBanner + "\r\nThis will convert " + name + " to the new 4.2 format.\r\nContinue ? (y/n) ";
-}
-std::string Accepted(const std::string& name) {
-  return Prompt(name) + "Y\r\n\r\n";
-}
-std::string Progress(const std::string& name, const std::string& backup) {
-  return Accepted(name) + "   Starting Conversion\r\n   Renaming " + name + "\r\n         to " +
-         backup + "\r\n";
-}
-std::string Writing(const std::string& name, const std::string& backup) {
-  return Progress(name, backup) + "   Writing  " + name + "\r\n";
-}
-std::string Complete(const std::string& name, const std::string& backup) {
-  return Writing(name, backup) + "   Conversion Complete\r\n\r\n";
-}
-const std::string kWriteFailed =
-    "   Error trying to create the new FON.  Check disk space\r\n   for a possible full disk.\r\n";
-std::string BackupExists(const std::string& backup) {
-  return "The file " + backup +
-         " already exists.\r\nIt must be deleted or renamed to continue.\r\n";
-}
-std::string MustExist(const std::string& name) {
-  return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
-}
-
-// Entries built byte by byte at their offsets, independently of the code under test.
-struct Entry {
-  std::string bytes = std::string(118, '\0');
-  Entry& At(std::size_t offset, const std::string& b) {
-    bytes.replace(offset, b.size(), b);
-    return *this;
-  }
-  Entry& Text(std::size_t offset, unsigned length, const std::string& chars) {
-    return At(offset, std::string(1, static_cast<char>(length)) + chars);
-  }
-};
-
-// A version 4.x entry with every field set and noise in the bytes no field owns.
-Entry OldAda() {
-  return Entry()
-      .Text(0, 13, "  Ada Byron  ")
-      .At(28, "\xEE\xEE")
-      .Text(30, 10, " 555-0101 ")
-      .At(50, "\xFF\xFF\x34\x12\x78\x56\x01")
-      .Text(57, 5, "Notes")
-      .Text(70, 8, "12/25/89")
-      .At(79, "\xFF\xFF\xFF\xFF\xEE\xEE\x07\x09")
-      .Text(87, 16, "Springfield   XX")
-      .At(102, "\xEE\xEE\xEE\xEE\xEE\x02\x01")
-      .At(109, std::string(9, '\xEE'));
-}
-Entry NewAda() {
-  return Entry()
-      .Text(0, 9, "Ada Byron")
-      .Text(30, 10, " 555-0101 ")
-      .At(52,
-          "\x34\x12\x78\x56"
-          "E")
-      .Text(57, 5, "Notes")
-      .At(70, "\x61\x80")  // 32865: 25 December 1989
-      .At(79, "\xFF\xFF\xFF\xFF")
-      .At(85, "\x07\x09")
-      .Text(87, 11, "Springfield")
-      .At(107, "\x02\x01")
-      .At(111, "\xFF\xFF");
-}
-// Code 5 gives no letter; 29 February 1900 is no date.
-Entry OldBad() {
-  return Entry().At(56, "\x05").Text(70, 8, "02/29/00").At(79, std::string("\0\0\0\x80", 4));
-}
-Entry NewBad() {
-  return Entry().At(70, "\xFF\xFF").At(79, std::string("\0\0\0\x80", 4));
-}
-
-// What an all-zero entry becomes today: letter N and day 1 of the current month.
-std::string NewZeroEntry() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  DayNumber first = DayNumberOf(1, static_cast<std::int16_t>(local.tm_mon + 1),
-                                static_cast<std::int16_t>(local.tm_year + 1900));
-  return Entry()
-      .At(56, "N")
-      .At(70, std::string{static_cast<char>(first & 0xFF), static_cast<char>(first >> 8)})
-      .bytes;
-}
-
-std::string Repeat(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
-const std::string kOldFile = OldAda().bytes + OldBad().bytes + std::string(198 * 118, '\0');
-std::string NewFile() {
-  return NewAda().bytes + NewBad().bytes + Repeat(NewZeroEntry(), 198);
-}
 
 struct Row {
   const char* what;
@@ -447,13 +343,13 @@ TEST(OnATerminal, KeysAreRawWithoutEchoAndSpecialKeysAnswerNothing) {
   ScratchFolder folder;
   folder.Put({{"PHONE.FON", kOldFile}});
   // Arrows, Home, F1, F5, F12, Delete, a lone Escape, Enter: none answers, none is echoed.
-  TerminalRun run =
+  RunResult run =
       RunFonconvOnTerminal(folder, {"phone"},
                            {{"(y/n) ", "x\x1b[A\x1b[B\x1bOH\x1bOP\x1b[15~\x1b[24~\x1b[3~\r"},
                             {"(y/n) ", ""},
                             {"(y/n) ", "\x1b"},
                             {"(y/n) ", "y"}});
-  EXPECT_EQ(run.screen.substr(run.screen.find("Continue")),
+  EXPECT_EQ(run.output.substr(run.output.find("Continue")),
             "Continue ? (y/n) Y\r\n\r\n   Starting Conversion\r\n   Renaming PHONE.FON\r\n"
             "         to PHONE.OLD\r\n   Writing  PHONE.FON\r\n   Conversion Complete\r\n\r\n");
   EXPECT_EQ(run.status, 0);
@@ -464,8 +360,8 @@ TEST(OnATerminal, KeysAreRawWithoutEchoAndSpecialKeysAnswerNothing) {
 TEST(OnATerminal, CtrlCBreaksAndRestoresTheTerminal) {
   ScratchFolder folder;
   folder.Put({{"PHONE.FON", kOldFile}});
-  TerminalRun run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "", true}});
-  EXPECT_EQ(run.screen.substr(run.screen.find("Continue")), "Continue ? (y/n) ^C\r\n");
+  RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "", true}});
+  EXPECT_EQ(run.output.substr(run.output.find("Continue")), "Continue ? (y/n) ^C\r\n");
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.settings_restored);
   EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}}));

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr auto kRunTimeout = std::chrono::seconds(20);
+constexpr auto kRunTimeout = std::chrono::seconds(30);
 
 int StatusOf(int wait_status) {
   if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
@@ -55,15 +55,99 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   closedir(dir);
 }
 
-[[noreturn]] void ExecFonconv(const std::string& folder, const std::vector<std::string>& args) {
-  if (chdir(folder.c_str()) != 0) _exit(126);
+// In the child: everything but the standard streams is set up here, then fonconv starts.
+[[noreturn]] void ExecFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
+                              const RunOptions& options) {
+  if (chdir(folder.path().c_str()) != 0) _exit(126);
+  if (options.fault.empty()) {
+    unsetenv("FONCONV_FAULT");
+  } else {
+    setenv("FONCONV_FAULT", options.fault.c_str(), 1);
+  }
+  if (options.file_size_limit >= 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{static_cast<rlim_t>(options.file_size_limit),
+                 static_cast<rlim_t>(options.file_size_limit)};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  if (options.run_as != 0 && geteuid() == 0) {
+    if (setgid(options.run_as) != 0 || setuid(options.run_as) != 0) _exit(125);
+  }
+  signal(SIGPIPE, SIG_DFL);
   std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(FONCONV_BINARY));
+  argv.push_back(const_cast<char*>(options.binary.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(FONCONV_BINARY, argv.data());
+  execv(options.binary.c_str(), argv.data());
   _exit(127);
 }
+
+// Follows a running child: collects what it prints on the given descriptors until they end,
+// calls the options' hooks, continues it when it stops itself, and gives its status.
+class ChildWatch {
+ public:
+  ChildWatch(pid_t child, const RunOptions& options) : child_(child), options_(options) {}
+
+  // True while the child is still to be followed; `output` grows meanwhile.
+  void Follow(int out_fd, int err_fd, RunResult& result,
+              const std::function<void(const std::string&)>& on_output = nullptr) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    int open_streams = err_fd >= 0 ? 2 : 1;
+    if (err_fd < 0) fds[1].fd = -1;
+    const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
+    bool notified = options_.when_printed.empty();
+    while (open_streams > 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child_, SIGKILL);
+        break;
+      }
+      CheckChild();
+      if (on_output) on_output(result.output);
+      if (poll(fds, 2, 20) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        char buffer[4096];
+        ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+        if (n <= 0) {
+          fds[i].fd = -1;
+          --open_streams;
+          continue;
+        }
+        (i == 0 ? result.output : result.errors).append(buffer, n);
+      }
+      if (!notified && result.output.find(options_.when_printed) != std::string::npos) {
+        notified = true;
+        options_.then(child_);
+      }
+    }
+    while (!exited_) {
+      int wait_status = 0;
+      if (waitpid(child_, &wait_status, WUNTRACED) < 0) break;
+      Handle(wait_status);
+    }
+    result.status = status_;
+  }
+
+ private:
+  void CheckChild() {
+    int wait_status = 0;
+    if (!exited_ && waitpid(child_, &wait_status, WNOHANG | WUNTRACED) > 0) Handle(wait_status);
+  }
+  void Handle(int wait_status) {
+    if (WIFSTOPPED(wait_status)) {
+      if (options_.on_stop) options_.on_stop(child_);
+      kill(child_, SIGCONT);
+      return;
+    }
+    exited_ = true;
+    status_ = StatusOf(wait_status);
+  }
+
+  pid_t child_;
+  const RunOptions& options_;
+  bool exited_ = false;
+  int status_ = -1;
+};
 
 }  // namespace
 
@@ -112,26 +196,12 @@ RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>
   if (pipe(in_pipe) || pipe(out_pipe) || pipe(err_pipe)) throw std::runtime_error("pipe");
   pid_t child = fork();
   if (child == 0) {
-    if (options.no_input) {
-      int null_fd = open("/dev/null", O_RDONLY);
-      dup2(null_fd, 0);
-    } else {
-      dup2(in_pipe[0], 0);
-    }
+    dup2(in_pipe[0], 0);
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
       close(fd);
-    if (options.file_size_limit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{static_cast<rlim_t>(options.file_size_limit),
-                   static_cast<rlim_t>(options.file_size_limit)};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (options.run_as != 0 && geteuid() == 0) {
-      if (setgid(options.run_as) != 0 || setuid(options.run_as) != 0) _exit(125);
-    }
-    ExecFonconv(folder.path(), args);
+    ExecFonconv(folder, args, options);
   }
   close(in_pipe[0]);
   close(out_pipe[1]);
@@ -142,44 +212,15 @@ RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>
   if (!options.hold_input) close(in_pipe[1]);
 
   RunResult result;
-  bool notified = options.when_printed.empty();
-  pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-  int open_streams = 2;
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  while (open_streams > 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      break;
-    }
-    if (poll(fds, 2, 100) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      char buffer[4096];
-      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_streams;
-        continue;
-      }
-      (i == 0 ? result.output : result.errors).append(buffer, n);
-    }
-    if (!notified && result.output.find(options.when_printed) != std::string::npos) {
-      notified = true;
-      options.then(child);
-    }
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
+  ChildWatch(child, options).Follow(out_pipe[0], err_pipe[0], result);
   if (options.hold_input) close(in_pipe[1]);
-  for (auto& fd : fds)
-    if (fd.fd >= 0) close(fd.fd);
-  result.status = StatusOf(wait_status);
+  close(out_pipe[0]);
+  close(err_pipe[0]);
   return result;
 }
 
-TerminalRun RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<std::string>& args,
-                                 const std::vector<TypedKeys>& typing) {
+RunResult RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<std::string>& args,
+                               const std::vector<TypedKeys>& typing, const RunOptions& options) {
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
   termios before{};
@@ -188,21 +229,15 @@ TerminalRun RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<
   if (child == 0) {
     close(master);
     if (login_tty(slave) != 0) _exit(126);
-    ExecFonconv(folder.path(), args);
+    ExecFonconv(folder, args, options);
   }
   close(slave);
-  TerminalRun run;
+
+  RunResult result;
   std::size_t next = 0;
-  const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
-  for (;;) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      break;
-    }
-    while (next < typing.size() &&
-           run.screen.find(typing[next].after_output) != std::string::npos) {
-      // Give the program a moment to reach its key read after the text it printed.
-      usleep(100 * 1000);
+  auto type_keys = [&](const std::string& screen) {
+    while (next < typing.size() && screen.find(typing[next].after_output) != std::string::npos) {
+      usleep(100 * 1000);  // let the program reach its key read after what it printed
       if (typing[next].send_break) {
         char interrupt = static_cast<char>(before.c_cc[VINTR]);
         if (write(master, &interrupt, 1) < 0) {
@@ -213,27 +248,18 @@ TerminalRun RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<
       }
       ++next;
     }
-    pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 100) <= 0) continue;
-    char buffer[4096];
-    ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) break;  // EIO once the program and its terminal are gone
-    run.screen.append(buffer, n);
-  }
-  int wait_status = 0;
-  waitpid(child, &wait_status, 0);
-  run.status = StatusOf(wait_status);
-  // The settings the program found and left are those of its terminal: the pty's slave side.
-  // Once the program has ended, the master still reports them.
+  };
+  ChildWatch(child, options).Follow(master, -1, result, type_keys);
+  // The master side still reports the terminal's settings once the program has ended.
   termios after{};
   tcgetattr(master, &after);
-  run.settings_restored = before.c_lflag == after.c_lflag && before.c_iflag == after.c_iflag &&
-                          before.c_oflag == after.c_oflag &&
-                          std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+  result.settings_restored = before.c_lflag == after.c_lflag && before.c_iflag == after.c_iflag &&
+                             before.c_oflag == after.c_oflag &&
+                             std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
   close(master);
   // The terminal's own output processing (ONLCR) turns each line feed into CR LF, so the
   // program's CR LF reaches the screen as CR CR LF, which shows the same.
-  for (std::size_t at; (at = run.screen.find("\r\r\n")) != std::string::npos;)
-    run.screen.erase(at, 1);
-  return run;
+  for (std::size_t at; (at = result.output.find("\r\r\n")) != std::string::npos;)
+    result.output.erase(at, 1);
+  return result;
 }

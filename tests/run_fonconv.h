@@ -14,19 +14,24 @@
 using Files = std::map<std::string, std::string>;
 
 struct RunOptions {
+  std::string binary = FONCONV_BINARY;
+  std::string fault;          // FONCONV_FAULT for the test build with the fault seam
   bool hold_input = false;    // keep standard input open after the keys, until the run ends
-  bool no_input = false;      // standard input is /dev/null
   uid_t run_as = 0;           // when not 0 and we are root: the user the run has
   long file_size_limit = -1;  // RLIMIT_FSIZE, with SIGXFSZ ignored
-  // Called with the child's pid once its output contains this text.
+  // Called with the child's pid once its output contains `when_printed`.
   std::string when_printed;
   std::function<void(pid_t)> then;
+  // Called when the child has stopped itself (a "pause" of the fault seam); it is continued
+  // right after.
+  std::function<void(pid_t)> on_stop;
 };
 
 struct RunResult {
-  std::string output;  // standard output
-  std::string errors;  // standard error (fonconv writes none)
-  int status = -1;     // the exit status, or 128 + the signal that ended it
+  std::string output;              // standard output (on a terminal: the screen)
+  std::string errors;              // standard error (fonconv writes none)
+  int status = -1;                 // the exit status, or 128 + the signal that ended it
+  bool settings_restored = false;  // on a terminal: its settings are as the program found them
 };
 
 // A folder of its own for one test, removed with everything in it at the end.
@@ -45,19 +50,15 @@ class ScratchFolder {
 RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
                      const std::string& keys, const RunOptions& options = {});
 
-// A run through a pseudo-terminal: the keys are typed one chunk at a time, each after the
-// output so far contains the text given with it.
+// A run on a pseudo-terminal: each chunk of keys is typed once the screen shows the text
+// given with it (Ctrl-C typed first when `send_break`).
 struct TypedKeys {
   std::string after_output;
   std::string keys;
-  bool send_break = false;  // Ctrl-C typed on the terminal
+  bool send_break = false;
 };
-struct TerminalRun {
-  std::string screen;
-  int status = -1;
-  bool settings_restored = false;
-};
-TerminalRun RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<std::string>& args,
-                                 const std::vector<TypedKeys>& typing);
+RunResult RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<std::string>& args,
+                               const std::vector<TypedKeys>& typing,
+                               const RunOptions& options = {});
 
 std::string ReadFileBytes(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/fault_seam.h"
 #include "platform/pending_io_error.h"
 
 namespace {
@@ -18,21 +19,21 @@ void RecordErrno() {
 }  // namespace
 
 void OpenRecordFile(RecordFile& file, const char* path) {
-  file.descriptor = open(path, O_RDONLY | O_CLOEXEC);
+  file.descriptor = SeamOpen(path, O_RDONLY | O_CLOEXEC, 0);
   if (file.descriptor < 0) return RecordErrno();
   struct stat status {};
   if (fstat(file.descriptor, &status) == 0) file.permissions = status.st_mode & 0777;
 }
 
 void CreateRecordFile(RecordFile& file, const char* path, unsigned permissions) {
-  file.descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+  file.descriptor = SeamOpen(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
   if (file.descriptor < 0) RecordErrno();
 }
 
 void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = read(file.descriptor, record + done, size - done);
+    ssize_t got = SeamRead(file.descriptor, record + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return RecordErrno();
     if (got == 0) return RecordIoError(kEndOfFileError);
@@ -43,14 +44,14 @@ void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
 void WriteRecord(RecordFile& file, const std::uint8_t* record, std::size_t size) {
   ssize_t written;
   do {
-    written = write(file.descriptor, record, size);
+    written = SeamWrite(file.descriptor, record, size);
   } while (written < 0 && errno == EINTR);
   if (written < 0) return RecordErrno();
   if (static_cast<std::size_t>(written) != size) RecordIoError(kShortWriteError);
 }
 
 void CloseRecordFile(RecordFile& file) {
-  if (close(file.descriptor) != 0) RecordErrno();
+  if (SeamClose(file.descriptor) != 0) RecordErrno();
   file.descriptor = -1;
 }
 
@@ -58,7 +59,7 @@ void CloseRecordFile(RecordFile& file) {
 // Where the file system lacks it, a hard link under the new name (which also refuses a taken
 // name) followed by removing the old name does the same.
 void RenameFile(const char* from, const char* to) {
-  if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return;
+  if (SeamRename(from, to) == 0) return;
   if (errno != EINVAL && errno != ENOSYS) return RecordErrno();
   if (link(from, to) != 0) return RecordErrno();
   if (unlink(from) != 0) {

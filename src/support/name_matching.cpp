@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/fault_seam.h"
 #include "support/text.h"
 
 namespace {
@@ -124,6 +125,7 @@ NameMatch MatchNameOnDisk(const Text255& name, DiskName& found) {
 }
 
 bool QueryNameKind(const Text255& name, FileKind& kind) {
+  if (SeamAttributeQueryFails()) return false;
   PathWalk walk = StartWalk(name);
   while (walk.Next()) {
     VariantSearch search{};

@@ -1,0 +1,167 @@
+// Every file operation of a conversion, made to fail in turn, and breaks in every phase: the
+// test build of fonconv with the fault seam, checked against what each way out leaves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "run_fonconv.h"
+
+namespace {
+
+const Files kBefore = {{"PHONE.FON", kOldFile}};
+const Files kConverted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
+const std::string kName = "PHONE.FON", kBackup = "PHONE.OLD";
+
+std::string Unchanged(const std::string& error_line) {
+  return error_line + "\r\n   The file has not been changed.\r\n";
+}
+
+struct FailurePoint {
+  std::string fault;          // FONCONV_FAULT: operation, call, error
+  std::string output;         // the whole transcript
+  Files after;                // the folder afterwards
+  std::string second_output;  // a second run, without faults, answered Y
+};
+
+// Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
+std::vector<FailurePoint> AllFailurePoints() {
+  const std::string read_failed = Accepted(kName) + "   Starting Conversion\r\n" +
+                                  Unchanged("   Error reading PHONE.FON: Input/output error");
+  const std::string backup_refusal = Accepted(kName) + BackupExists(kBackup);
+  const std::string complete = Complete(kName, kBackup);
+  std::vector<FailurePoint> points;
+  points.push_back({"open:1:EACCES",
+                    Accepted(kName) + "   Starting Conversion\r\n" +
+                        Unchanged("   Error reading PHONE.FON: Permission denied"),
+                    kBefore, complete});
+  for (int k = 1; k <= 200; ++k)
+    points.push_back({"read:" + std::to_string(k) + ":EIO", read_failed, kBefore, complete});
+  // A failed close of the file that was only read loses nothing and is not acted upon.
+  points.push_back({"close:1:EIO", complete, kConverted, backup_refusal});
+  points.push_back({"rename:1:EACCES",
+                    Progress(kName, kBackup) +
+                        Unchanged("   Error renaming PHONE.FON to PHONE.OLD: Permission denied"),
+                    kBefore, complete});
+  points.push_back({"create:1:ENOSPC",
+                    Progress(kName, kBackup) + kWriteFailed,
+                    {{"PHONE.OLD", kOldFile}},
+                    backup_refusal});
+  for (int k = 1; k <= 200; ++k) {
+    const std::string kept = NewFile().substr(0, (k - 1) * 118);
+    points.push_back({"write:" + std::to_string(k) + ":ENOSPC",
+                      Writing(kName, kBackup) + kWriteFailed,
+                      {{"PHONE.FON", kept}, {"PHONE.OLD", kOldFile}},
+                      backup_refusal});
+    points.push_back(
+        {"write:" + std::to_string(k) + ":short",
+         Writing(kName, kBackup) + kWriteFailed,
+         {{"PHONE.FON", NewFile().substr(0, (k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
+         backup_refusal});
+  }
+  // A failed close of the new file drops the closing lines; all 200 entries are written.
+  points.push_back({"close:2:EIO", Writing(kName, kBackup), kConverted, backup_refusal});
+  // The backup query failing counts the backup as absent; there is none, so the run goes on.
+  points.push_back({"query:1:EIO", complete, kConverted, backup_refusal});
+  points.push_back({"query:2:EIO", Accepted(kName) + MustExist(kName), kBefore, complete});
+  return points;
+}
+
+RunOptions Faulty(const std::string& fault) {
+  RunOptions options;
+  options.binary = FONCONV_FAULTY_BINARY;
+  options.fault = fault;
+  return options;
+}
+
+}  // namespace
+
+TEST(FaultInjection, EveryFailurePointLeavesTheFilesAsItsWayOutSays) {
+  const std::vector<FailurePoint> points = AllFailurePoints();
+  int held = 0;
+  for (const FailurePoint& point : points) {
+    ScratchFolder folder;
+    folder.Put(kBefore);
+    RunResult run = RunFonconv(folder, {"phone"}, "y", Faulty(point.fault));
+    Files after = folder.List();
+    RunResult second = RunFonconv(folder, {"phone"}, "y");
+    bool ok = run.output == point.output && run.status == 0 && run.errors.empty() &&
+              after == point.after && second.output == point.second_output && second.status == 0;
+    EXPECT_EQ(run.output, point.output) << point.fault;
+    EXPECT_EQ(run.status, 0) << point.fault;
+    EXPECT_EQ(after, point.after) << point.fault;
+    EXPECT_EQ(second.output, point.second_output) << point.fault;
+    held += ok;
+  }
+  std::printf("failure points injected: %zu, held: %d\n", points.size(), held);
+  EXPECT_EQ(held, static_cast<int>(points.size()));
+}
+
+TEST(FaultInjection, APhoneFileReplacedByADirectoryBeforeTheOpenIsNotConverted) {
+  ScratchFolder folder;
+  folder.Put(kBefore);
+  RunOptions options = Faulty("open:1:pause");
+  const std::string phone = folder.path() + "/PHONE.FON";
+  options.on_stop = [&](pid_t) {
+    std::rename(phone.c_str(), (folder.path() + "/moved").c_str());
+    mkdir(phone.c_str(), 0777);
+  };
+  RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+  EXPECT_EQ(run.output, Accepted(kName) + "   Starting Conversion\r\n" +
+                            Unchanged("   Error reading PHONE.FON: Is a directory"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", "<dir>"}, {"moved", kOldFile}}));
+}
+
+// A break is acted on at the next console output after the phase it came in: the files are as
+// that phase left them, the status is 255 and the terminal is as it was found.
+TEST(FaultInjection, BreakInEveryPhase) {
+  const std::string reading = Accepted(kName) + "   Starting Conversion\r\n   Renaming ^C\r\n";
+  const std::string after_create = Progress(kName, kBackup) + "   Writing  ^C\r\n";
+  const std::string after_close = Writing(kName, kBackup) + "   Conversion Complete^C\r\n";
+  const Files created = {{"PHONE.FON", ""}, {"PHONE.OLD", kOldFile}};
+  struct Phase {
+    std::string pause;
+    std::string output;
+    Files after;
+  } phases[] = {
+      {"open:1:pause", reading, kBefore},         {"read:1:pause", reading, kBefore},
+      {"read:200:pause", reading, kBefore},       {"close:1:pause", reading, kBefore},
+      {"rename:1:pause", after_create, created},  {"create:1:pause", after_create, created},
+      {"write:1:pause", after_close, kConverted}, {"write:200:pause", after_close, kConverted},
+      {"close:2:pause", after_close, kConverted},
+  };
+  for (const Phase& phase : phases) {
+    ScratchFolder folder;
+    folder.Put(kBefore);
+    RunOptions options = Faulty(phase.pause);
+    options.on_stop = [](pid_t child) { kill(child, SIGINT); };
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options);
+    EXPECT_EQ(run.output, phase.output) << phase.pause;
+    EXPECT_EQ(run.status, 255) << phase.pause;
+    EXPECT_TRUE(run.settings_restored) << phase.pause;
+    EXPECT_EQ(folder.List(), phase.after) << phase.pause;
+  }
+}
+
+TEST(FaultInjection, TermAndHangupRestoreTheTerminal) {
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
+    ScratchFolder folder;
+    folder.Put(kBefore);
+    RunOptions options;
+    options.when_printed = "(y/n) ";
+    options.then = [signal_number](pid_t child) {
+      usleep(100 * 1000);  // into the key read, with the terminal in key mode
+      kill(child, signal_number);
+    };
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {}, options);
+    EXPECT_EQ(run.status, 128 + signal_number) << signal_number;
+    EXPECT_TRUE(run.settings_restored) << signal_number;
+    EXPECT_EQ(folder.List(), kBefore);
+  }
+}

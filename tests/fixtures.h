@@ -1,0 +1,112 @@
+// What the tests of the built program expect: the console texts, exactly, and a phonebook
+// whose conversion is written out byte by byte, independently of the code under test.
+#pragma once
+
+#include <ctime>
+#include <string>
+
+#include "support/calendar.h"
+
+// The console texts, exactly.
+inline const std::string kBanner = "\r\nValmora 4.x --> 4.2  Phone File Converter\r\n";
+inline const std::string kUsage =
+    "\r\nCorrect syntax :  FONCONV  filename.FON\r\n"
+    "Where 'filename' is the name of the phonebook to be converted.\r\n";
+inline std::string Prompt(const std::string& name) {
+  return kBanner + "\r\nThis will convert " + name + " to the new 4.2 format.\r\nContinue ? (y/n) ";
+}
+inline std::string Accepted(const std::string& name) {
+  return Prompt(name) + "Y\r\n\r\n";
+}
+inline std::string Progress(const std::string& name, const std::string& backup) {
+  return Accepted(name) + "   Starting Conversion\r\n   Renaming " + name + "\r\n         to " +
+         backup + "\r\n";
+}
+inline std::string Writing(const std::string& name, const std::string& backup) {
+  return Progress(name, backup) + "   Writing  " + name + "\r\n";
+}
+inline std::string Complete(const std::string& name, const std::string& backup) {
+  return Writing(name, backup) + "   Conversion Complete\r\n\r\n";
+}
+inline const std::string kWriteFailed =
+    "   Error trying to create the new FON.  Check disk space\r\n   for a possible full disk.\r\n";
+inline std::string BackupExists(const std::string& backup) {
+  return "The file " + backup +
+         " already exists.\r\nIt must be deleted or renamed to continue.\r\n";
+}
+inline std::string MustExist(const std::string& name) {
+  return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
+}
+
+// Entries built byte by byte at their offsets, independently of the code under test.
+struct Entry {
+  std::string bytes = std::string(118, '\0');
+  Entry& At(std::size_t offset, const std::string& b) {
+    bytes.replace(offset, b.size(), b);
+    return *this;
+  }
+  Entry& Text(std::size_t offset, unsigned length, const std::string& chars) {
+    return At(offset, std::string(1, static_cast<char>(length)) + chars);
+  }
+};
+
+// A version 4.x entry with every field set and noise in the bytes no field owns.
+inline Entry OldAda() {
+  return Entry()
+      .Text(0, 13, "  Ada Byron  ")
+      .At(28, "\xEE\xEE")
+      .Text(30, 10, " 555-0101 ")
+      .At(50, "\xFF\xFF\x34\x12\x78\x56\x01")
+      .Text(57, 5, "Notes")
+      .Text(70, 8, "12/25/89")
+      .At(79, "\xFF\xFF\xFF\xFF\xEE\xEE\x07\x09")
+      .Text(87, 16, "Springfield   XX")
+      .At(102, "\xEE\xEE\xEE\xEE\xEE\x02\x01")
+      .At(109, std::string(9, '\xEE'));
+}
+inline Entry NewAda() {
+  return Entry()
+      .Text(0, 9, "Ada Byron")
+      .Text(30, 10, " 555-0101 ")
+      .At(52,
+          "\x34\x12\x78\x56"
+          "E")
+      .Text(57, 5, "Notes")
+      .At(70, "\x61\x80")  // 32865: 25 December 1989
+      .At(79, "\xFF\xFF\xFF\xFF")
+      .At(85, "\x07\x09")
+      .Text(87, 11, "Springfield")
+      .At(107, "\x02\x01")
+      .At(111, "\xFF\xFF");
+}
+// Code 5 gives no letter; 29 February 1900 is no date.
+inline Entry OldBad() {
+  return Entry().At(56, "\x05").Text(70, 8, "02/29/00").At(79, std::string("\0\0\0\x80", 4));
+}
+inline Entry NewBad() {
+  return Entry().At(70, "\xFF\xFF").At(79, std::string("\0\0\0\x80", 4));
+}
+
+// What an all-zero entry becomes today: letter N and day 1 of the current month.
+inline std::string NewZeroEntry() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  DayNumber first = DayNumberOf(1, static_cast<std::int16_t>(local.tm_mon + 1),
+                                static_cast<std::int16_t>(local.tm_year + 1900));
+  return Entry()
+      .At(56, "N")
+      .At(70, std::string{static_cast<char>(first & 0xFF), static_cast<char>(first >> 8)})
+      .bytes;
+}
+
+inline std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+inline const std::string kOldFile = OldAda().bytes + OldBad().bytes + std::string(198 * 118, '\0');
+inline std::string NewFile() {
+  return NewAda().bytes + NewBad().bytes + Repeat(NewZeroEntry(), 198);
+}
