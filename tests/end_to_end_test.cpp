@@ -215,6 +215,36 @@ TEST(EndToEnd, AFailedRenameChangesNothing) {
              "   The file has not been changed.\r\n"});
 }
 
+TEST(EndToEnd, ARenameInAReadOnlyFolderFailsAndChangesNothing) {
+  RunOptions as_user;
+  as_user.run_as = geteuid() == 0 ? 65534 : 0;
+  ScratchFolder folder;
+  folder.Put({{"comm", "<dir>"}, {"comm/PHONE.FON", kOldFile}});
+  chmod((folder.path() + "/comm").c_str(), 0555);
+  RunResult result = RunFonconv(folder, {"comm/phone"}, "y", as_user);
+  EXPECT_EQ(result.output, Progress("COMM/PHONE.FON", "COMM/PHONE.OLD") +
+                               "   Error renaming COMM/PHONE.FON to COMM/PHONE.OLD: Permission "
+                               "denied\r\n   The file has not been changed.\r\n");
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(folder.List(), (Files{{"comm", "<dir>"}, {"comm/PHONE.FON", kOldFile}}));
+}
+
+// The link is renamed to the backup and still leads to the untouched file; the new phonebook
+// is a file of its own.
+TEST(EndToEnd, APhoneFileThatIsASymbolicLinkKeepsItsTarget) {
+  Check({"symbolic link",
+         {{"real.dat", kOldFile}, {"PHONE.FON", "-> real.dat"}},
+         {"phone"},
+         "y",
+         Complete("PHONE.FON", "PHONE.OLD"),
+         {{"real.dat", kOldFile}, {"PHONE.OLD", "-> real.dat"}, {"PHONE.FON", NewFile()}}});
+  Check({"dangling link",
+         {{"PHONE.FON", "-> nowhere"}},
+         {"phone"},
+         "y",
+         Accepted("PHONE.FON") + MustExist("PHONE.FON")});
+}
+
 TEST(EndToEnd, ANameTooLongForItsExtensionIsRefused) {
   const std::string name(253, 'p');
   Check({"253 characters",
