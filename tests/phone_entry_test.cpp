@@ -24,16 +24,23 @@ TEST(PhoneEntry4x, ReadsFieldsAtTheirOffsetsLittleEndian) {
 TEST(PhoneEntry4x, TextsTakeNoCharacterFromBeyondTheirField) {
   PhoneEntry4x e{};
   for (std::size_t i = 0; i < EntrySize; ++i) e.bytes[i] = 'a';
+  // Each field's text as a capacity-255 text, so that nothing of the field's capacity hides
+  // characters taken from beyond it.
   struct Case {
     std::size_t offset, readable;
     Text255 (*read)(const PhoneEntry4x&);
-  } cases[] = {{0, 27, Text0}, {30, 19, Text30}, {57, 12, Text57}, {87, 14, Text87}};
+  } cases[] = {
+      {0, 27, [](const PhoneEntry4x& x) { return CutText<255>(Text0(x)); }},
+      {30, 19, [](const PhoneEntry4x& x) { return CutText<255>(Text30(x)); }},
+      {57, 12, [](const PhoneEntry4x& x) { return CutText<255>(Text57(x)); }},
+      {87, 14, [](const PhoneEntry4x& x) { return CutText<255>(Text87(x)); }},
+  };
   for (const auto& c : cases) {
     for (std::uint8_t length : {0, 5, 12, 14, 19, 27, 29, 255}) {
       e.bytes[c.offset] = length;
       Text255 t = c.read(e);
       EXPECT_EQ(t.Length(), std::min<std::size_t>(length, c.readable)) << c.offset;
-      EXPECT_EQ(t.At(t.Length() + 1), 0);
+      EXPECT_EQ(std::string(AsStringView(t)), std::string(t.Length(), 'a'));
     }
     e.bytes[c.offset] = 'a';
   }
@@ -44,19 +51,21 @@ TEST(PhoneEntry4x, DateTextKeepsItsLengthByte) {
   const char text[] = "12/25/1989";
   e.bytes[70] = 10;
   for (int i = 0; i < 8; ++i) e.bytes[71 + i] = static_cast<std::uint8_t>(text[i]);
-  Text255 date = DateText70(e);
+  e.bytes[79] = 'X';  // Long79
+  PictureText date = DateText70(e);
   EXPECT_EQ(date.Length(), 10);
-  EXPECT_EQ(std::string(AsStringView(date)).substr(0, 8), "12/25/19");
-  EXPECT_EQ(date.At(9), 0);  // nothing from Long79
+  EXPECT_EQ(std::string(AsStringView(date)), std::string("12/25/19\0\0", 10));
+  e.bytes[70] = 255;  // cut to the 20 characters a date is read from
+  EXPECT_EQ(DateText70(e).Length(), 20);
 }
 
 TEST(PhoneEntry42, StoresFieldsAndZeroesTheRestOfEachText) {
   PhoneEntry42 e{};
   for (auto& b : e.bytes) b = 0xEE;
-  SetText0(e, MakeText(std::string(40, 'x')));
+  SetText0(e, MakeCountedString<27>(std::string(40, 'x')));
   EXPECT_EQ(e.bytes[0], 27);
   EXPECT_EQ(e.bytes[27], 'x');
-  SetText0(e, MakeText("ab"));
+  SetText0(e, MakeCountedString<27>("ab"));
   EXPECT_EQ(e.bytes[0], 2);
   for (std::size_t i = 3; i <= 27; ++i) EXPECT_EQ(e.bytes[i], 0) << i;
   EXPECT_EQ(e.bytes[28], 0xEE);  // the store stays inside its field

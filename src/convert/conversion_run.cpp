@@ -134,7 +134,7 @@ void RunConversion(int argc, char** argv) {
   if (Answer == 'N') EndProcess(0);
   ConsoleLineEnd();
 
-  std::memset(EntryTable, 0, sizeof EntryTable);
+  // The EntryTable is static storage that nothing has written yet: it is all zero bytes here.
 
   if (FilePresent(BackupName())) {
     Write("The file ");

@@ -3,9 +3,9 @@
 #include "support/date_picture.h"
 #include "support/text.h"
 
-Text255 DatePicture(std::uint8_t separator) {
+PictureText DatePicture(std::uint8_t separator) {
   const std::uint8_t picture[8] = {'m', 'm', separator, 'd', 'd', separator, 'y', 'y'};
-  return MakeCountedString<255>(picture, sizeof picture);
+  return MakeCountedString<20>(picture, sizeof picture);
 }
 
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {

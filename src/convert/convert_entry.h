@@ -13,4 +13,4 @@ void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry);
 
 // The picture by which an entry's date text is read: "mm", the separator, "dd", the
 // separator, "yy".
-Text255 DatePicture(std::uint8_t separator);
+PictureText DatePicture(std::uint8_t separator);

@@ -17,29 +17,29 @@ struct PhoneEntry42 {
 static_assert(sizeof(PhoneEntry42) == EntrySize);
 
 // Counted texts of capacity 27, 19, 12 and 14.
-inline Text255 Text0(const PhoneEntry42& e) {
-  return LoadEntryText(e.bytes, 0, 27);
+inline CountedString<27> Text0(const PhoneEntry42& e) {
+  return LoadEntryText<27>(e.bytes, 0);
 }
-inline Text255 Text30(const PhoneEntry42& e) {
-  return LoadEntryText(e.bytes, 30, 19);
+inline CountedString<19> Text30(const PhoneEntry42& e) {
+  return LoadEntryText<19>(e.bytes, 30);
 }
-inline Text255 Text57(const PhoneEntry42& e) {
-  return LoadEntryText(e.bytes, 57, 12);
+inline CountedString<12> Text57(const PhoneEntry42& e) {
+  return LoadEntryText<12>(e.bytes, 57);
 }
-inline Text255 Text87(const PhoneEntry42& e) {
-  return LoadEntryText(e.bytes, 87, 14);
+inline CountedString<14> Text87(const PhoneEntry42& e) {
+  return LoadEntryText<14>(e.bytes, 87);
 }
-inline void SetText0(PhoneEntry42& e, const Text255& t) {
-  StoreEntryText(e.bytes, 0, 27, t);
+inline void SetText0(PhoneEntry42& e, const CountedString<27>& t) {
+  StoreEntryText(e.bytes, 0, t);
 }
-inline void SetText30(PhoneEntry42& e, const Text255& t) {
-  StoreEntryText(e.bytes, 30, 19, t);
+inline void SetText30(PhoneEntry42& e, const CountedString<19>& t) {
+  StoreEntryText(e.bytes, 30, t);
 }
-inline void SetText57(PhoneEntry42& e, const Text255& t) {
-  StoreEntryText(e.bytes, 57, 12, t);
+inline void SetText57(PhoneEntry42& e, const CountedString<12>& t) {
+  StoreEntryText(e.bytes, 57, t);
 }
-inline void SetText87(PhoneEntry42& e, const Text255& t) {
-  StoreEntryText(e.bytes, 87, 14, t);
+inline void SetText87(PhoneEntry42& e, const CountedString<14>& t) {
+  StoreEntryText(e.bytes, 87, t);
 }
 
 inline std::uint16_t Word52(const PhoneEntry42& e) {

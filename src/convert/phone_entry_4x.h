@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "convert/entry_text.h"
 #include "convert/phone_file.h"
+#include "support/date_picture.h"
 #include "support/little_endian.h"
 
 struct PhoneEntry4x {
@@ -15,17 +17,17 @@ struct PhoneEntry4x {
 static_assert(sizeof(PhoneEntry4x) == EntrySize);
 
 // Counted texts; only their first 27, 19, 12 and 14 characters count.
-inline Text255 Text0(const PhoneEntry4x& e) {
-  return LoadEntryText(e.bytes, 0, 27);
+inline CountedString<27> Text0(const PhoneEntry4x& e) {
+  return LoadEntryText<27>(e.bytes, 0);
 }
-inline Text255 Text30(const PhoneEntry4x& e) {
-  return LoadEntryText(e.bytes, 30, 19);
+inline CountedString<19> Text30(const PhoneEntry4x& e) {
+  return LoadEntryText<19>(e.bytes, 30);
 }
-inline Text255 Text57(const PhoneEntry4x& e) {
-  return LoadEntryText(e.bytes, 57, 12);
+inline CountedString<12> Text57(const PhoneEntry4x& e) {
+  return LoadEntryText<12>(e.bytes, 57);
 }
-inline Text255 Text87(const PhoneEntry4x& e) {
-  return LoadEntryText(e.bytes, 87, 14);
+inline CountedString<14> Text87(const PhoneEntry4x& e) {
+  return LoadEntryText<14>(e.bytes, 87);
 }
 
 inline std::uint16_t Word50(const PhoneEntry4x& e) {
@@ -41,12 +43,15 @@ inline std::uint8_t Code56(const PhoneEntry4x& e) {
   return e.bytes[56];
 }
 
-// The date text, month first, then day, then a two-digit year: "12/25/89". Its length byte is
-// kept as stored, since a text of any length but 8 is not read for its characters; the
-// characters are those of the field's eight places.
-inline Text255 DateText70(const PhoneEntry4x& e) {
-  Text255 text = LoadEntryText(e.bytes, 70, 8);
-  text.bytes[0] = e.bytes[70];
+// The date text, month first, then day, then a two-digit year: "12/25/89". It is given as the
+// date reader takes it, cut to 20 characters: its length byte stays as stored up to that cut,
+// since a text of any length but 8 is not read for its characters, and the characters are
+// those of the field's eight places.
+inline PictureText DateText70(const PhoneEntry4x& e) {
+  PictureText text;
+  const std::uint8_t stored = e.bytes[70];
+  text.bytes[0] = stored < 20 ? stored : 20;
+  std::memcpy(text.bytes + 1, e.bytes + 71, stored < 8 ? stored : 8);
   return text;
 }
 

@@ -3,13 +3,13 @@
 // write, query; N the 1-based call of that operation; WHAT an errno name (EIO, ENOSPC, EACCES,
 // EROFS, EDQUOT, EISDIR, EBADF), "short" (a write that stores half the record) or "pause" (the
 // process stops itself with SIGSTOP before the call, then makes it as usual).
+#include "platform/fault_seam.h"
+
 #include <signal.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/fault_seam.h"
 
 namespace {
 
@@ -32,9 +32,9 @@ int ErrorNamed(const char* name) {
   static const struct {
     const char* name;
     int value;
-  } kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EROFS", EROFS},
-                 {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR}, {"EBADF", EBADF},   {"short", kShort},
-                 {"pause", kPause}};
+  } kErrors[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EACCES", EACCES},
+                 {"EROFS", EROFS}, {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR},
+                 {"EBADF", EBADF}, {"short", kShort},  {"pause", kPause}};
   for (const auto& e : kErrors)
     if (std::strcmp(e.name, name) == 0) return e.value;
   return EIO;
@@ -116,4 +116,6 @@ int SeamRename(const char* from, const char* to) {
   return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
 
-bool SeamAttributeQueryFails() { return Planned(kQuery) != 0; }
+bool SeamAttributeQueryFails() {
+  return Planned(kQuery) != 0;
+}

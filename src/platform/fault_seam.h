@@ -18,7 +18,7 @@ ssize_t SeamRead(int descriptor, void* buffer, size_t size);
 ssize_t SeamWrite(int descriptor, const void* buffer, size_t size);
 int SeamClose(int descriptor);
 int SeamRename(const char* from, const char* to);  // renameat2 with RENAME_NOREPLACE
-bool SeamAttributeQueryFails();                      // before each query of FilePresent
+bool SeamAttributeQueryFails();                    // before each query of FilePresent
 
 #else
 
@@ -31,10 +31,14 @@ inline ssize_t SeamRead(int descriptor, void* buffer, size_t size) {
 inline ssize_t SeamWrite(int descriptor, const void* buffer, size_t size) {
   return write(descriptor, buffer, size);
 }
-inline int SeamClose(int descriptor) { return close(descriptor); }
+inline int SeamClose(int descriptor) {
+  return close(descriptor);
+}
 inline int SeamRename(const char* from, const char* to) {
   return renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
 }
-inline bool SeamAttributeQueryFails() { return false; }
+inline bool SeamAttributeQueryFails() {
+  return false;
+}
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 template <std::size_t N>
@@ -43,7 +44,7 @@ CountedString<N> MakeCountedString(const std::uint8_t* chars, std::size_t count)
   CountedString<N> text;
   if (count > N) count = N;
   text.bytes[0] = static_cast<std::uint8_t>(count);
-  for (std::size_t i = 0; i < count; ++i) text.bytes[i + 1] = chars[i];
+  if (count > 0) std::memcpy(text.bytes + 1, chars, count);
   return text;
 }
 

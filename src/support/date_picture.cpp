@@ -21,20 +21,20 @@ int HexDigitValue(std::uint8_t c) {
 // Reads an optional sign, then decimal digits or '$' and hexadecimal digits. The magnitude is
 // built in 32 bits (decimal at most 2,147,483,647, hexadecimal at most 32 bits); the number is
 // the low 16 bits of the signed result, so 65537 reads as 1 and 40000 as -25536.
-bool ReadFieldNumber(const PictureText& chars, std::int16_t& number) {
-  std::size_t i = 1;
-  const std::size_t end = chars.Length();
+bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t& number) {
+  std::size_t i = 0;
+  const std::size_t end = count;
   bool negative = false;
-  if (i <= end && (chars.At(i) == '+' || chars.At(i) == '-')) negative = chars.At(i++) == '-';
+  if (i < end && (chars[i] == '+' || chars[i] == '-')) negative = chars[i++] == '-';
   bool hexadecimal = false;
-  if (i <= end && chars.At(i) == '$') {
+  if (i < end && chars[i] == '$') {
     hexadecimal = true;
     ++i;
   }
-  if (i > end) return false;
+  if (i >= end) return false;
   std::uint32_t magnitude = 0;
-  for (; i <= end; ++i) {
-    std::uint8_t c = chars.At(i);
+  for (; i < end; ++i) {
+    const std::uint8_t c = chars[i];
     if (hexadecimal) {
       int digit = HexDigitValue(c);
       if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
@@ -56,33 +56,45 @@ bool ReadFieldNumber(const PictureText& chars, std::int16_t& number) {
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
   value = default_value;
-  const std::uint8_t upper = AsciiUpper(static_cast<std::uint8_t>(letter));
+  // The field's letters are m, d and y: a picture character is one of them in either case
+  // exactly when it is the lower-case letter or its ASCII upper-case form.
+  const std::uint8_t lower = static_cast<std::uint8_t>(letter);
+  const std::uint8_t upper = AsciiUpper(lower);
+  const auto is_letter = [&](std::uint8_t c) { return c == lower || c == upper; };
   std::size_t first = 1;
-  while (first <= picture.Length() && AsciiUpper(picture.At(first)) != upper) ++first;
+  while (first <= picture.Length() && !is_letter(picture.At(first))) ++first;
   if (first > picture.Length()) return;
   if (date_text.Length() != picture.Length()) return;
-  PictureText field;
-  for (std::size_t i = first; i <= picture.Length() && AsciiUpper(picture.At(i)) == upper; ++i) {
-    if (date_text.At(i) != ' ') field.Append(date_text.At(i));
+  std::uint8_t field[PictureText::kCapacity];
+  std::size_t count = 0;
+  for (std::size_t i = first; i <= picture.Length() && is_letter(picture.At(i)); ++i) {
+    if (date_text.At(i) != ' ') field[count++] = date_text.At(i);
   }
   std::int16_t number = 0;
-  value = ReadFieldNumber(field, number) ? number : error_value;
+  value = ReadFieldNumber(field, count, number) ? number : error_value;
+}
+
+bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, std::int16_t& day,
+                       std::int16_t& month, std::int16_t& year) {
+  ReadPictureField(picture, date_text, 'm', month, -1, static_cast<std::int16_t>(start_month));
+  ReadPictureField(picture, date_text, 'd', day, -1, 1);
+  ReadPictureField(picture, date_text, 'y', year, -1, static_cast<std::int16_t>(start_year));
+  return DateIsValid(day, month, year);
 }
 
 bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::int16_t& day,
                        std::int16_t& month, std::int16_t& year) {
-  const PictureText cut_picture = CutText<20>(picture);
-  const PictureText cut_text = CutText<20>(date_text);
-  ReadPictureField(cut_picture, cut_text, 'm', month, -1, static_cast<std::int16_t>(start_month));
-  ReadPictureField(cut_picture, cut_text, 'd', day, -1, 1);
-  ReadPictureField(cut_picture, cut_text, 'y', year, -1, static_cast<std::int16_t>(start_year));
-  return DateIsValid(day, month, year);
+  return ReadDateByPicture(CutText<20>(picture), CutText<20>(date_text), day, month, year);
 }
 
-DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
+DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_text) {
   std::int16_t day = 0, month = 0, year = 0;
   if (!ReadDateByPicture(picture, date_text, day, month, year)) return NoDate;
   return DayNumberOf(day, month, year);
+}
+
+DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
+  return DayNumberFromText(CutText<20>(picture), CutText<20>(date_text));
 }
 
 void CaptureStartDate() {

@@ -21,12 +21,17 @@ void ReadPictureField(const PictureText& picture, const PictureText& date_text, 
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value);
 
 // Reads day, month and year as they stand (a two-digit year stays two-digit); true when they
-// form a valid date. Missing fields take the first day of the start month and year.
+// form a valid date. Missing fields take the first day of the start month and year. The second
+// form takes texts already cut to 20 characters.
 bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::int16_t& day,
                        std::int16_t& month, std::int16_t& year);
+bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, std::int16_t& day,
+                       std::int16_t& month, std::int16_t& year);
 
-// The DayNumber of the date that `date_text` gives by `picture`, or NoDate.
+// The DayNumber of the date that `date_text` gives by `picture`, or NoDate. The second form
+// takes texts already cut to 20 characters.
 DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text);
+DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_text);
 
 // Takes the current year and month from the system clock, once at start. They stand in for a
 // month or year that a date text does not give, for the whole run.

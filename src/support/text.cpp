@@ -10,22 +10,6 @@ const std::uint8_t UpperCaseTable[UpperCaseTableSize] = {
     0x49, 0x4F, 0x55, 0xA5, 0xA5, 0x41, 0x4F,        // 0xA1-0xA7: í ó ú ñ Ñ ª º
 };
 
-namespace {
-
-bool IsBlank(std::uint8_t c) {
-  return c <= 0x20;
-}
-
-}  // namespace
-
-Text255 StripBlanks(const Text255& text) {
-  std::size_t last = text.Length();
-  while (last > 0 && IsBlank(text.At(last))) --last;
-  std::size_t first = 1;
-  while (first <= last && IsBlank(text.At(first))) ++first;
-  return MakeCountedString<255>(text.Chars() + first - 1, last - first + 1);
-}
-
 std::uint8_t UpperChar(std::uint8_t c) {
   if (c >= 0x61 && c <= 0x7A) return static_cast<std::uint8_t>(c - 0x20);
   if (c >= 0x81 && c <= 0xA7) return UpperCaseTable[c - 0x81];

@@ -9,8 +9,17 @@
 inline constexpr int UpperCaseTableSize = 39;
 extern const std::uint8_t UpperCaseTable[UpperCaseTableSize];
 
-// The text without its leading and trailing blanks (bytes 0x00 to 0x20).
-Text255 StripBlanks(const Text255& text);
+// The text without its leading and trailing blanks (bytes 0x00 to 0x20); blanks between other
+// characters stay. It works on a text of any capacity, so that a field of 27 characters is
+// stripped as one and not widened to 255 first.
+template <std::size_t N>
+CountedString<N> StripBlanks(const CountedString<N>& text) {
+  std::size_t last = text.Length();
+  while (last > 0 && text.At(last) <= 0x20) --last;
+  std::size_t first = 1;
+  while (first <= last && text.At(first) <= 0x20) ++first;
+  return MakeCountedString<N>(text.Chars() + first - 1, last + 1 - first);
+}
 
 // The code-page-437 upper-case form of one byte; never depends on the platform's locale.
 std::uint8_t UpperChar(std::uint8_t c);
