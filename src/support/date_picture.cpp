@@ -41,8 +41,8 @@ bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t&
       magnitude = (magnitude << 4) | static_cast<std::uint32_t>(digit);
     } else {
       if (c < '0' || c > '9') return false;
-      std::uint32_t digit = c - '0';
-      if (magnitude > (0x7FFFFFFFu - digit) / 10) return false;
+      const std::uint32_t digit = c - '0';
+      if (magnitude > 214748364u || (magnitude == 214748364u && digit > 7)) return false;
       magnitude = magnitude * 10 + digit;
     }
   }
@@ -56,15 +56,17 @@ bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t&
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
   value = default_value;
+  // Texts of different lengths keep the default whether or not the letter is there, so that
+  // test comes first and spares the search.
+  if (date_text.Length() != picture.Length()) return;
   // The field's letters are m, d and y: a picture character is one of them in either case
   // exactly when it is the lower-case letter or its ASCII upper-case form.
   const std::uint8_t lower = static_cast<std::uint8_t>(letter);
   const std::uint8_t upper = AsciiUpper(lower);
-  const auto is_letter = [&](std::uint8_t c) { return c == lower || c == upper; };
+  const auto is_letter = [lower, upper](std::uint8_t c) { return c == lower || c == upper; };
   std::size_t first = 1;
   while (first <= picture.Length() && !is_letter(picture.At(first))) ++first;
   if (first > picture.Length()) return;
-  if (date_text.Length() != picture.Length()) return;
   std::uint8_t field[PictureText::kCapacity];
   std::size_t count = 0;
   for (std::size_t i = first; i <= picture.Length() && is_letter(picture.At(i)); ++i) {
