@@ -59,18 +59,20 @@ void ReadPictureField(const PictureText& picture, const PictureText& date_text, 
   // Texts of different lengths keep the default whether or not the letter is there, so that
   // test comes first and spares the search.
   if (date_text.Length() != picture.Length()) return;
-  // The field's letters are m, d and y: a picture character is one of them in either case
-  // exactly when it is the lower-case letter or its ASCII upper-case form.
+  // The field's letters are m, d and y. A picture character is the letter in either case
+  // exactly when setting its 0x20 bit (which only lower-cases A to Z and leaves the small
+  // letters) gives the small letter.
   const std::uint8_t lower = static_cast<std::uint8_t>(letter);
-  const std::uint8_t upper = AsciiUpper(lower);
-  const auto is_letter = [lower, upper](std::uint8_t c) { return c == lower || c == upper; };
-  std::size_t first = 1;
-  while (first <= picture.Length() && !is_letter(picture.At(first))) ++first;
-  if (first > picture.Length()) return;
+  const std::uint8_t* const shape = picture.Chars();
+  const std::uint8_t* const chars = date_text.Chars();
+  const std::size_t length = picture.Length();
+  std::size_t at = 0;
+  while (at < length && (shape[at] | 0x20) != lower) ++at;
+  if (at == length) return;
   std::uint8_t field[PictureText::kCapacity];
   std::size_t count = 0;
-  for (std::size_t i = first; i <= picture.Length() && is_letter(picture.At(i)); ++i) {
-    if (date_text.At(i) != ' ') field[count++] = date_text.At(i);
+  for (; at < length && (shape[at] | 0x20) == lower; ++at) {
+    if (chars[at] != ' ') field[count++] = chars[at];
   }
   std::int16_t number = 0;
   value = ReadFieldNumber(field, count, number) ? number : error_value;
