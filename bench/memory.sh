@@ -29,7 +29,9 @@ if command -v heaptrack >/dev/null; then
      >/dev/null 2>&1)
   heaptrack_print "$scratch"/heap/trace* 2>/dev/null >"$scratch/heap.txt"
   grep -E "^calls to allocation functions|^peak heap" "$scratch/heap.txt"
-  echo "allocations by the functions that asked for them (outermost first):"
-  awk '/^MOST CALLS TO ALLOCATION/{on=1; next} /^PEAK MEMORY/{on=0} on && /calls with/{c=$1; getline; f=$1; getline; getline; g=$1; print "  " c "  " f " <- " g}' \
-    "$scratch/heap.txt" | sort | uniq -c | sed 's/^ *1 //'
+  echo "each allocation, by the function that made it:"
+  awk '/^MOST CALLS TO ALLOCATION/ {on = 1; next} /^PEAK MEMORY/ {on = 0}
+       on && /calls to allocation functions with/ {getline name; print "  " name}' \
+    "$scratch/heap.txt"
+  echo "(the floor program shows the one allocation of the run-time start-up as well)"
 fi
