@@ -64,3 +64,18 @@ TEST(DayNumberOf, IsOneMoreForEachLaterDayOverTheWholeRange) {
   }
   EXPECT_EQ(expected, 65379);  // so 65379 to 65534 never occur
 }
+
+TEST(DateOfDayNumber, CountsBackEveryDayOfTheRange) {
+  for (std::uint32_t n = 0; n <= 65378; ++n) {
+    std::int16_t day = 0, month = 0, year = 0;
+    ASSERT_TRUE(DateOfDayNumber(static_cast<DayNumber>(n), day, month, year)) << n;
+    ASSERT_EQ(DayNumberOf(day, month, year), n) << day << "." << month << "." << year;
+  }
+  std::int16_t day = 0, month = 0, year = 0;
+  EXPECT_TRUE(DateOfDayNumber(32865, day, month, year));
+  EXPECT_EQ(day, 25);
+  EXPECT_EQ(month, 12);
+  EXPECT_EQ(year, 1989);
+  EXPECT_FALSE(DateOfDayNumber(65379, day, month, year));
+  EXPECT_FALSE(DateOfDayNumber(NoDate, day, month, year));
+}

@@ -72,3 +72,27 @@ DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16_t year) {
   std::uint16_t b = static_cast<std::uint16_t>((153 * m + 2) / 5);
   return static_cast<DayNumber>(a + b + static_cast<std::uint32_t>(day) + 58);
 }
+
+// The inverse of the March-based count above: with k the days since 1 March 1900,
+//   y   = (4k + 3) / 1461        whole March-based years since 1900,
+//   doy = k - 1461y / 4          the day of that year, 0 = 1 March,
+//   m   = (5 doy + 2) / 153      months since March, since month m starts on (153m + 2) / 5.
+// January and February belong to the March-based year before theirs.
+bool DateOfDayNumber(DayNumber day_number, std::int16_t& day, std::int16_t& month,
+                     std::int16_t& year) {
+  if (day_number > 65378) return false;
+  if (day_number < 59) {
+    year = 1900;
+    month = day_number < 31 ? 1 : 2;
+    day = static_cast<std::int16_t>(day_number < 31 ? day_number + 1 : day_number - 30);
+    return true;
+  }
+  const std::uint32_t k = day_number - 59u;
+  const std::uint32_t y = (4 * k + 3) / 1461;
+  const std::uint32_t day_of_year = k - 1461 * y / 4;
+  const std::uint32_t m = (5 * day_of_year + 2) / 153;
+  day = static_cast<std::int16_t>(day_of_year - (153 * m + 2) / 5 + 1);
+  month = static_cast<std::int16_t>(m < 10 ? m + 3 : m - 9);
+  year = static_cast<std::int16_t>(1900 + y + (m >= 10 ? 1 : 0));
+  return true;
+}
