@@ -17,15 +17,22 @@ trap 'rm -rf "$scratch"' EXIT
 count() {  # count NAME COMMAND...: runs the command in a fresh folder under callgrind
   local name=$1; shift
   rm -rf "$scratch/$name"; mkdir "$scratch/$name"
-  "$build/fonsample" "$scratch/$name/PHONE.FON"
+  "$build/fonsample" $sample "$scratch/$name/PHONE.FON"
   (cd "$scratch/$name" && printf y | valgrind --tool=callgrind \
      --callgrind-out-file="$scratch/$name.out" "$@" >/dev/null 2>"$scratch/$name.log")
   [ "$(stat -c %s "$scratch/$name/PHONE.FON")" = 23600 ] || { echo "$name: no conversion" >&2; exit 1; }
   sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/$name.log"
 }
 
-fonconv=$(count fonconv "$build/fonconv" phone)
-floor=$(count floor "$build/bench/floor" PHONE.FON PHONE.OLD)
-echo "fonconv: $fonconv instructions for a complete conversion"
-echo "floor:   $floor instructions for the same file work"
-awk -v a="$fonconv" -v b="$floor" 'BEGIN { printf "ratio:   %.3f\n", a / b }'
+for sample in "" --full; do
+  fonconv=$(count fonconv "$build/fonconv" phone)
+  floor=$(count floor "$build/bench/floor" PHONE.FON PHONE.OLD)
+  if [ -z "$sample" ]; then
+    echo "the sample phonebook (7 entries used, 193 empty):"
+  else
+    echo "a full phonebook (all 200 entries used):"
+  fi
+  echo "  fonconv: $fonconv instructions for a complete conversion"
+  echo "  floor:   $floor instructions for the same file work"
+  awk -v a="$fonconv" -v b="$floor" 'BEGIN { printf "  ratio:   %.3f\n", a / b }'
+done

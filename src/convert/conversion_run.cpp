@@ -7,7 +7,6 @@
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/pending_io_error.h"
-#include "platform/process_exit.h"
 #include "platform/record_file.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
@@ -69,9 +68,9 @@ void FormBackupOnDisk() {
   BackupOnDisk = ToDiskName(ReplaceExtension(phone, MakeText(lower_case ? "old" : "OLD")));
 }
 
-[[noreturn]] void StopUnchanged() {
+int StopUnchanged() {
   WriteLine("   The file has not been changed.");
-  EndProcess(0);
+  return 0;
 }
 
 // Reads all EntryCount entries into the EntryTable. A file that ends early is no failure: the
@@ -100,7 +99,7 @@ std::uint16_t ReadEntryTable() {
 
 }  // namespace
 
-void RunConversion(int argc, char** argv) {
+int RunConversion(int argc, char** argv) {
   CaptureStartDate();
   StartConsole();
 
@@ -110,13 +109,13 @@ void RunConversion(int argc, char** argv) {
   std::string_view argument;
   if (!FindFirstArgument(argc, argv, argument) || IsHelpRequest(argument)) {
     ShowUsage();
-    EndProcess(0);
+    return 0;
   }
   if (!FormPhoneFileName(argument)) {
     ConsoleLineEnd();
     WriteLine("The name of the phone file is too long: with its extension it must fit in");
     WriteLine("255 characters. Run FONCONV from the file's folder, or use a shorter name.");
-    EndProcess(0);
+    return 0;
   }
 
   ConsoleLineEnd();
@@ -131,7 +130,7 @@ void RunConversion(int argc, char** argv) {
   } while (Answer != 'N' && Answer != 'Y');
   Write(std::string_view(reinterpret_cast<const char*>(&Answer), 1));
   ConsoleLineEnd();
-  if (Answer == 'N') EndProcess(0);
+  if (Answer == 'N') return 0;
   ConsoleLineEnd();
 
   // The EntryTable is static storage that nothing has written yet: it is all zero bytes here.
@@ -141,21 +140,21 @@ void RunConversion(int argc, char** argv) {
     Write(BackupName());
     WriteLine(" already exists.");
     WriteLine("It must be deleted or renamed to continue.");
-    EndProcess(0);
+    return 0;
   }
   if (MatchNameOnDisk(PhoneFileName, PhoneOnDisk) == NameMatch::kAmbiguous) {
     Write("The name ");
     Write(PhoneFileName);
     WriteLine(" matches several files that differ only in letter case.");
     WriteLine("Rename all but one of them to continue.");
-    EndProcess(0);
+    return 0;
   }
   if (!FilePresent(PhoneFileName)) {
     Write("The file ");
     Write(PhoneFileName);
     WriteLine(" must exist for the conversion");
     WriteLine("program to run.");
-    EndProcess(0);
+    return 0;
   }
   FormBackupOnDisk();
 
@@ -165,7 +164,7 @@ void RunConversion(int argc, char** argv) {
     Write(PhoneFileName);
     Write(": ");
     WriteLine(IoErrorText(failure));
-    StopUnchanged();
+    return StopUnchanged();
   }
 
   Write("   Renaming ");
@@ -183,7 +182,7 @@ void RunConversion(int argc, char** argv) {
     Write(BackupName());
     Write(": ");
     WriteLine(IoErrorText(failure));
-    StopUnchanged();
+    return StopUnchanged();
   }
 
   RecordFile new_file;
@@ -200,7 +199,7 @@ void RunConversion(int argc, char** argv) {
     if (TakePendingIoError() != 0) {
       WriteLine("   Error trying to create the new FON.  Check disk space");
       WriteLine("   for a possible full disk.");
-      EndProcess(0);
+      return 0;
     }
   }
 
@@ -208,5 +207,5 @@ void RunConversion(int argc, char** argv) {
   // When the close failed its error is still pending, and both lines are dropped.
   WriteLine("   Conversion Complete");
   ConsoleLineEnd();
-  EndProcess(0);
+  return 0;
 }

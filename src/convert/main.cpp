@@ -1,5 +1,6 @@
 #include "convert/conversion_run.h"
+#include "platform/process_exit.h"
 
 int main(int argc, char** argv) {
-  RunConversion(argc, argv);
+  EndProcess(RunConversion(argc, argv));
 }

@@ -53,6 +53,11 @@ bool DateIsValid(std::int16_t day, std::int16_t month, std::int16_t year) {
          day <= MonthLength(month, year);
 }
 
+DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16_t year) {
+  if (!DateIsValid(day, month, year)) return NoDate;
+  return DayNumberOfValidDate(day, month, year);
+}
+
 // Dates after February 1900 are counted in years that begin on 1 March, so the leap day is
 // the last day of its year and each month's offset is a fixed function of its place:
 //   y = years since March 1900, m = months since March (0 to 11),
@@ -61,9 +66,8 @@ bool DateIsValid(std::int16_t day, std::int16_t month, std::int16_t year) {
 //   B = (153 * m + 2) / 5      days before month m: 0, 31, 61, 92, ... 306, 337,
 //   result = A + B + day + 58  since 1 March 1900 is day 59.
 // January and February 1900 come before the first March-based year and are counted directly.
-DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16_t year) {
+DayNumber DayNumberOfValidDate(std::int16_t day, std::int16_t month, std::int16_t year) {
   year = ExpandTwoDigitYear(year);
-  if (!DateIsValid(day, month, year)) return NoDate;
   if (year == 1900 && month == 1) return static_cast<DayNumber>(day - 1);
   if (year == 1900 && month == 2) return static_cast<DayNumber>(day + 30);
   std::int32_t m = month > 2 ? month - 3 : month + 9;

@@ -27,6 +27,9 @@ bool DateIsValid(std::int16_t day, std::int16_t month, std::int16_t year);
 // The DayNumber of the date, or NoDate when it is not valid. Takes two-digit years.
 DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16_t year);
 
+// DayNumberOf of a date already found valid by DateIsValid, which is not tested again.
+DayNumber DayNumberOfValidDate(std::int16_t day, std::int16_t month, std::int16_t year);
+
 // The day, month and year (in four digits) of a DayNumber, counted back the way DayNumberOf
 // counts forward. False for NoDate and for the numbers past 31 December 2078.
 bool DateOfDayNumber(DayNumber day_number, std::int16_t& day, std::int16_t& month,

@@ -22,6 +22,17 @@ int HexDigitValue(std::uint8_t c) {
 // built in 32 bits (decimal at most 2,147,483,647, hexadecimal at most 32 bits); the number is
 // the low 16 bits of the signed result, so 65537 reads as 1 and 40000 as -25536.
 bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t& number) {
+  // The usual field: a few plain digits, which cannot reach the limit.
+  if (count > 0 && count <= 9) {
+    std::uint32_t value = 0;
+    std::size_t digits = 0;
+    while (digits < count && chars[digits] >= '0' && chars[digits] <= '9')
+      value = value * 10 + (chars[digits++] - '0');
+    if (digits == count) {
+      number = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+      return true;
+    }
+  }
   std::size_t i = 0;
   const std::size_t end = count;
   bool negative = false;
@@ -53,36 +64,68 @@ bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t&
 
 }  // namespace
 
-void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
-                      std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
-  value = default_value;
-  // Texts of different lengths keep the default whether or not the letter is there, so that
-  // test comes first and spares the search.
-  if (date_text.Length() != picture.Length()) return;
-  // The field's letters are m, d and y. A picture character is the letter in either case
-  // exactly when setting its 0x20 bit (which only lower-cases A to Z and leaves the small
-  // letters) gives the small letter.
-  const std::uint8_t lower = static_cast<std::uint8_t>(letter);
+namespace {
+
+// Reads the field whose first run starts at `first` (0-based) in a picture as long as its
+// date text: the run goes on while the picture's characters are the same letter in either
+// case, and the date text's characters under it, blanks skipped, are the number. A picture
+// character is the small letter `lower` in either case exactly when setting its 0x20 bit
+// (which changes only A to Z) gives `lower`.
+void ReadFieldAt(const PictureText& picture, const PictureText& date_text, std::size_t first,
+                 std::uint8_t lower, std::int16_t& value, std::int16_t error_value) {
   const std::uint8_t* const shape = picture.Chars();
   const std::uint8_t* const chars = date_text.Chars();
-  const std::size_t length = picture.Length();
-  std::size_t at = 0;
-  while (at < length && (shape[at] | 0x20) != lower) ++at;
-  if (at == length) return;
   std::uint8_t field[PictureText::kCapacity];
   std::size_t count = 0;
-  for (; at < length && (shape[at] | 0x20) == lower; ++at) {
+  for (std::size_t at = first; at < picture.Length() && (shape[at] | 0x20) == lower; ++at) {
     if (chars[at] != ' ') field[count++] = chars[at];
   }
   std::int16_t number = 0;
   value = ReadFieldNumber(field, count, number) ? number : error_value;
 }
 
+}  // namespace
+
+void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
+                      std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
+  value = default_value;
+  // Texts of different lengths keep the default whether or not the letter is there, so that
+  // test comes first and spares the search.
+  if (date_text.Length() != picture.Length()) return;
+  const std::uint8_t lower = static_cast<std::uint8_t>(letter);
+  std::size_t first = 0;
+  while (first < picture.Length() && (picture.Chars()[first] | 0x20) != lower) ++first;
+  if (first < picture.Length()) ReadFieldAt(picture, date_text, first, lower, value, error_value);
+}
+
+// Reads each field as ReadPictureField does, finding where all three start in one pass.
 bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, std::int16_t& day,
                        std::int16_t& month, std::int16_t& year) {
-  ReadPictureField(picture, date_text, 'm', month, -1, static_cast<std::int16_t>(start_month));
-  ReadPictureField(picture, date_text, 'd', day, -1, 1);
-  ReadPictureField(picture, date_text, 'y', year, -1, static_cast<std::int16_t>(start_year));
+  month = static_cast<std::int16_t>(start_month);
+  day = 1;
+  year = static_cast<std::int16_t>(start_year);
+  if (date_text.Length() == picture.Length()) {
+    constexpr std::size_t kAbsent = PictureText::kCapacity;
+    std::size_t month_at = kAbsent, day_at = kAbsent, year_at = kAbsent;
+    for (std::size_t at = picture.Length(); at-- > 0;) {  // the last one seen is the first
+      switch (picture.Chars()[at] | 0x20) {
+        case 'm':
+          month_at = at;
+          break;
+        case 'd':
+          day_at = at;
+          break;
+        case 'y':
+          year_at = at;
+          break;
+        default:
+          break;
+      }
+    }
+    if (month_at != kAbsent) ReadFieldAt(picture, date_text, month_at, 'm', month, -1);
+    if (day_at != kAbsent) ReadFieldAt(picture, date_text, day_at, 'd', day, -1);
+    if (year_at != kAbsent) ReadFieldAt(picture, date_text, year_at, 'y', year, -1);
+  }
   return DateIsValid(day, month, year);
 }
 
@@ -94,7 +137,7 @@ bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::in
 DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_text) {
   std::int16_t day = 0, month = 0, year = 0;
   if (!ReadDateByPicture(picture, date_text, day, month, year)) return NoDate;
-  return DayNumberOf(day, month, year);
+  return DayNumberOfValidDate(day, month, year);
 }
 
 DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {

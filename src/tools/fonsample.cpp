@@ -1,5 +1,6 @@
-// fonsample FILE: writes a version 4.x phonebook of fictional entries, for trying fonconv
-// without risking a real one. The entries show the cases the conversion handles: texts with
+// fonsample [--full] FILE: writes a version 4.x phonebook of fictional entries, for trying
+// fonconv without risking a real one; with --full all 200 entries are used, the samples over
+// and over. The entries show the cases the conversion handles: texts with
 // blanks around them and longer than their new field, dates with slashes, dashes and blanks,
 // an empty date, a four-digit year, all three letter codes and one that maps to none.
 #include <fcntl.h>
@@ -46,13 +47,16 @@ void PutText(std::uint8_t* entry, std::size_t offset, std::size_t room, const ch
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fonsample FILE\n");
+  const bool full = argc == 3 && std::strcmp(argv[1], "--full") == 0;
+  if (argc != 2 && !full) {
+    std::fprintf(stderr, "usage: fonsample [--full] FILE\n");
     return 2;
   }
+  const char* file = argv[argc - 1];
+  constexpr std::size_t kSampleCount = sizeof kSamples / sizeof kSamples[0];
   static PhoneEntry4x table[EntryCount];
-  for (std::size_t i = 0; i < sizeof kSamples / sizeof kSamples[0]; ++i) {
-    const Sample& s = kSamples[i];
+  for (std::size_t i = 0; i < (full ? EntryCount : kSampleCount); ++i) {
+    const Sample& s = kSamples[i % kSampleCount];
     std::uint8_t* e = table[i].bytes;
     PutText(e, 0, 29, s.name);  // the old field reaches past the 27 characters that count
     PutText(e, 30, 19, s.number);
@@ -68,13 +72,13 @@ int main(int argc, char** argv) {
     PutText(e, 87, 14, s.place);
     StoreU16(e + 107, 0x0101);
   }
-  int fd = open(argv[1], O_WRONLY | O_CREAT | O_EXCL, 0644);
+  int fd = open(file, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) {
-    std::fprintf(stderr, "fonsample: %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(errno));
     return 1;
   }
   if (write(fd, table, sizeof table) != static_cast<ssize_t>(sizeof table) || close(fd) != 0) {
-    std::fprintf(stderr, "fonsample: %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(errno));
     return 1;
   }
   return 0;

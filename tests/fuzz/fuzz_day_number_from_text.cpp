@@ -55,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int16_t day = 0, month = 0, year = 0;
   const bool valid = ReadDateByPicture(picture, text, day, month, year);
   Require(valid == (result != NoDate));
+  // The date reader finds the three fields in one pass; each must be what reading that field
+  // alone gives.
+  const PictureText cut_picture = CutText<20>(picture), cut_text = CutText<20>(text);
+  std::int16_t alone = 0;
+  ReadPictureField(cut_picture, cut_text, 'd', alone, -1, 1);
+  Require(alone == day);
+  ReadPictureField(cut_picture, cut_text, 'm', alone, -1, static_cast<std::int16_t>(StartMonth()));
+  Require(alone == month);
+  ReadPictureField(cut_picture, cut_text, 'y', alone, -1, static_cast<std::int16_t>(StartYear()));
+  Require(alone == year);
   if (!valid) return 0;
   Require(DayNumberOf(day, month, year) == result);
   const int full_year = (year >= 0 && year < 100) ? 1900 + year : year;
