@@ -62,9 +62,6 @@ bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t&
   return true;
 }
 
-}  // namespace
-
-namespace {
 
 // Reads the field whose first run starts at `first` (0-based) in a picture as long as its
 // date text: the run goes on while the picture's characters are the same letter in either
