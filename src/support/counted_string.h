@@ -27,11 +27,6 @@ struct CountedString {
     if (bytes[0] < N) bytes[++bytes[0]] = c;
   }
 
-  // Drops characters from the end down to `length`, zeroing what they held.
-  void Shorten(std::size_t length) {
-    while (bytes[0] > length) bytes[bytes[0]--] = 0;
-  }
-
   bool operator==(const CountedString&) const = default;
 };
 
