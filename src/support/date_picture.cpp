@@ -1,7 +1,5 @@
 #include "support/date_picture.h"
 
-#include "platform/clock.h"
-
 namespace {
 
 std::uint16_t start_year = 0;
@@ -139,11 +137,6 @@ DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_
 
 DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
   return DayNumberFromText(CutText<20>(picture), CutText<20>(date_text));
-}
-
-void CaptureStartDate() {
-  const ClockDate today = ReadClockDate();
-  SetStartDate(today.year, today.month);
 }
 
 std::uint16_t StartYear() {
