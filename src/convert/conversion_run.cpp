@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/pending_io_error.h"
 #include "platform/record_file.h"
+#include "platform/signals.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
 #include "support/file_present.h"
@@ -56,6 +57,27 @@ bool FormPhoneFileName(std::string_view argument) {
   if (ReplacedExtensionLength(upper, fon) > 255) return false;
   PhoneFileName = ReplaceExtension(upper, fon);
   return true;
+}
+
+// A control character would reach the screen as it is (a line feed, an escape sequence that
+// clears the screen) and names no file a user means. The blanks at the ends are gone already.
+bool HoldsControlCharacter(std::string_view argument) {
+  for (char c : argument)
+    if (static_cast<unsigned char>(c) < 0x20) return true;
+  return false;
+}
+
+// The two lines that refuse a name, after an empty line; nothing has been touched.
+int RefuseName(std::string_view first_line, std::string_view second_line) {
+  ConsoleLineEnd();
+  WriteLine(first_line);
+  WriteLine(second_line);
+  return 0;
+}
+
+int RefuseTooLongName() {
+  return RefuseName("The name of the phone file is too long: with its extension it must fit in",
+                    "255 characters. Run FONCONV from the file's folder, or use a shorter name.");
 }
 
 // The backup is named after the file as it stands on disk: phone.fon becomes phone.old,
@@ -107,16 +129,27 @@ int RunConversion(int argc, char** argv) {
   WriteLine("Valmora 4.x --> 4.2  Phone File Converter");
 
   std::string_view argument;
-  if (!FindFirstArgument(argc, argv, argument) || IsHelpRequest(argument)) {
+  switch (FindFirstArgument(argc, argv, argument)) {
+    case ArgumentStatus::kNone:
+      ShowUsage();
+      return 0;
+    case ArgumentStatus::kTooLong:
+      return RefuseTooLongName();
+    case ArgumentStatus::kNotText:
+      return RefuseName("The name of the phone file holds a character that code page 437 lacks, or",
+                        "bytes that are not text in the locale's character set. Use another name.");
+    case ArgumentStatus::kFound:
+      break;
+  }
+  if (IsHelpRequest(argument)) {
     ShowUsage();
     return 0;
   }
-  if (!FormPhoneFileName(argument)) {
-    ConsoleLineEnd();
-    WriteLine("The name of the phone file is too long: with its extension it must fit in");
-    WriteLine("255 characters. Run FONCONV from the file's folder, or use a shorter name.");
-    return 0;
+  if (HoldsControlCharacter(argument)) {
+    return RefuseName("The name of the phone file holds a control character, which no file name",
+                      "given to FONCONV may hold. Use a name of visible characters only.");
   }
+  if (!FormPhoneFileName(argument)) return RefuseTooLongName();
 
   ConsoleLineEnd();
   Write("This will convert ");
@@ -173,6 +206,9 @@ int RunConversion(int argc, char** argv) {
   Write("         to ");
   Write(BackupName());
   ConsoleLineEnd();
+  // From here until the new file is closed the files are between two states: a request to end
+  // from outside waits until they are not (a break is still acted on at the next output).
+  HoldTermination();
   RenameFile(PhoneOnDisk.chars, BackupOnDisk.chars);
   if (std::uint16_t failure = TakePendingIoError()) {
     // Nothing is created: the create would empty the old file, which still bears the name.
@@ -204,6 +240,7 @@ int RunConversion(int argc, char** argv) {
   }
 
   CloseRecordFile(new_file);
+  ReleaseTermination();
   // When the close failed its error is still pending, and both lines are dropped.
   WriteLine("   Conversion Complete");
   ConsoleLineEnd();

@@ -1,6 +1,16 @@
 #include "platform/command_line.h"
 
+#include <climits>
+#include <cstdint>
+
+#include "platform/locale_text.h"
+
 namespace {
+
+// A character takes at most MB_LEN_MAX bytes in any character set, so an argument of more
+// bytes than this holds more than 256 characters: too long for a name, whatever it holds.
+constexpr std::size_t kArgumentRoom = 256 * MB_LEN_MAX;
+std::uint8_t argument_chars[kArgumentRoom];
 
 bool IsWordCharacter(char c) {
   return static_cast<unsigned char>(c) > 0x20;
@@ -8,17 +18,20 @@ bool IsWordCharacter(char c) {
 
 }  // namespace
 
-bool FindFirstArgument(int argc, char** argv, std::string_view& argument) {
+ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argument) {
   for (int i = 1; i < argc; ++i) {
     std::string_view word(argv[i]);
     while (!word.empty() && !IsWordCharacter(word.front())) word.remove_prefix(1);
     while (!word.empty() && !IsWordCharacter(word.back())) word.remove_suffix(1);
-    if (!word.empty()) {
-      argument = word;
-      return true;
-    }
+    if (word.empty()) continue;
+    if (word.size() > kArgumentRoom) return ArgumentStatus::kTooLong;
+    std::size_t count = 0;
+    if (!DecodeLocaleText(word, argument_chars, kArgumentRoom, count))
+      return ArgumentStatus::kNotText;
+    argument = std::string_view(reinterpret_cast<const char*>(argument_chars), count);
+    return ArgumentStatus::kFound;
   }
-  return false;
+  return ArgumentStatus::kNone;
 }
 
 bool IsHelpRequest(std::string_view argument) {

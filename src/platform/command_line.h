@@ -4,10 +4,21 @@
 #include <cstddef>
 #include <string_view>
 
+// What FindFirstArgument found.
+enum class ArgumentStatus {
+  kNone,     // no argument holds a character above the blank
+  kFound,    // the argument, in code page 437
+  kTooLong,  // an argument longer than any name can be, whatever it holds
+  kNotText,  // bytes that are no text in the locale's character set, or a character that code
+             // page 437 lacks
+};
+
 // The first argument that holds a character above the blank (0x20), without its leading and
-// trailing characters of code 0x20 or below; later arguments are ignored. False when there is
-// none. A name with inner blanks, quoted for the shell, stays whole.
-bool FindFirstArgument(int argc, char** argv, std::string_view& argument);
+// trailing characters of code 0x20 or below, decoded from the locale's character set into code
+// page 437 (StartLocaleText comes first); later arguments are ignored. A name with inner
+// blanks, quoted for the shell, stays whole. With kFound, `argument` holds its characters, in
+// static storage that lasts as long as the process.
+ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argument);
 
 // "--help", "-h" and "/?" ask for the usage text.
 bool IsHelpRequest(std::string_view argument);

@@ -1,32 +1,36 @@
 #include "platform/console.h"
 
 #include <poll.h>
-#include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 
+#include "platform/locale_text.h"
 #include "platform/pending_io_error.h"
 #include "platform/process_exit.h"
+#include "platform/signals.h"
+#include "platform/terminal_mode.h"
 
 namespace {
 
-volatile sig_atomic_t break_requested = 0;
-
-// Set once the terminal is in key mode; read by the termination handlers.
-volatile sig_atomic_t terminal_changed = 0;
-bool key_mode_tried = false;
 bool input_is_terminal = false;
-termios saved_settings{};
 
-// Keys already read but not yet given: the scan code after a zero, or the key behind an
-// Escape that started no sequence.
-std::uint8_t queued_keys[2];
-int queued_count = 0;
+// Bytes read from the input but not yet used: those after the first of bytes that decoded as
+// no character. They are read again as the next keys.
+std::uint8_t unread_bytes[MB_LEN_MAX];
+std::size_t unread_count = 0;
 
-// How long the bytes of one escape sequence may stand apart; a lone Escape waits this long.
+// The scan code that follows the zero of a key without a character.
+std::uint8_t queued_scan_code = 0;
+bool scan_code_queued = false;
+
+constexpr std::uint8_t kEscape = 0x1B;
+// How long the bytes of one key (an escape sequence, a character of several bytes) may stand
+// apart; a lone Escape waits this long.
 constexpr int kSequenceGapMs = 50;
+constexpr int kWaitForEver = -1;
 
 void WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -38,53 +42,107 @@ void WriteAll(const char* data, std::size_t size) {
   }
 }
 
-void OnBreak(int) {
-  break_requested = 1;
-}
-
-// SIGTERM, SIGHUP, SIGQUIT: leave the terminal as it was found, then end as the signal ends.
-void OnTermination(int signal_number) {
-  if (terminal_changed) tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-  signal(signal_number, SIG_DFL);
-  raise(signal_number);
+// Code-page-437 text, written in the locale's character set. A character that set lacks is
+// shown as a question mark; none is lacking in UTF-8, and the C locale passes every byte as it
+// is, as the console always did.
+void WriteText(std::string_view text) {
+  if (LocaleTextIsAscii() || std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<std::uint8_t>(c) < 0x80;
+      })) {
+    WriteAll(text.data(), text.size());
+    return;
+  }
+  char buffer[256];
+  std::size_t used = 0;
+  for (char c : text) {
+    const auto character = static_cast<std::uint8_t>(c);
+    std::size_t length = 0;
+    if (character < 0x80) {
+      buffer[used++] = c;
+    } else if (EncodeLocaleText(&character, 1, buffer + used, sizeof buffer - used, length)) {
+      used += length;
+    } else {
+      buffer[used++] = '?';
+    }
+    if (used > sizeof buffer - MB_LEN_MAX) {
+      WriteAll(buffer, used);
+      used = 0;
+    }
+  }
+  WriteAll(buffer, used);
 }
 
 void ActOnBreak() {
-  if (!break_requested) return;
+  if (!BreakRequested()) return;
   WriteAll("^C\r\n", 4);
   EndProcess(255);
 }
 
-// Without echo, one key at a time. Ctrl-C still raises the break signal, and Enter arrives
-// as the carriage return it is.
-void EnterKeyMode() {
-  if (key_mode_tried) return;
-  key_mode_tried = true;
-  if (tcgetattr(STDIN_FILENO, &saved_settings) != 0) return;
-  input_is_terminal = true;
-  termios keys = saved_settings;
-  keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
-  keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-  keys.c_cc[VMIN] = 1;
-  keys.c_cc[VTIME] = 0;
-  terminal_changed = 1;
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &keys) != 0) terminal_changed = 0;
-}
-
-// One byte of input. 1: got it; 0: none came within `timeout_ms` (-1 waits for ever);
-// -1: the input ended or failed. A break is acted on while waiting.
+// One byte of input. 1: got it; 0: none came within `timeout_ms` (kWaitForEver waits for
+// ever); -1: the input ended or failed. A break is acted on while waiting.
 int ReadByte(std::uint8_t& byte, int timeout_ms) {
+  if (unread_count > 0) {
+    byte = unread_bytes[0];
+    std::copy(unread_bytes + 1, unread_bytes + unread_count, unread_bytes);
+    --unread_count;
+    return 1;
+  }
+  bool wait_first = timeout_ms != kWaitForEver;
   for (;;) {
     ActOnBreak();
-    if (timeout_ms >= 0) {
+    if (wait_first) {
       pollfd ready{STDIN_FILENO, POLLIN, 0};
       int n = poll(&ready, 1, timeout_ms);
       if (n < 0 && errno == EINTR) continue;
       if (n == 0) return 0;
     }
     ssize_t got = read(STDIN_FILENO, &byte, 1);
+    if (got == 1) return 1;
     if (got < 0 && errno == EINTR) continue;
-    return got == 1 ? 1 : -1;
+    // Standard input left non-blocking by whoever started the program: no key yet is not the
+    // end of the input.
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_first = true;
+      continue;
+    }
+    return -1;
+  }
+}
+
+// Puts bytes back in front of those still unread.
+void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
+  std::copy_backward(unread_bytes, unread_bytes + unread_count,
+                     unread_bytes + unread_count + count);
+  std::copy(bytes, bytes + count, unread_bytes);
+  unread_count += count;
+}
+
+// Reads the rest of the character of the locale's set that `first` begins. True with its
+// code-page-437 form in `key`; false for a character that code page 437 lacks. Bytes that
+// begin no character give their first byte as the code-page-437 character it is (a lone 0x98
+// is ÿ), and the bytes after it are read again as the next keys.
+bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
+  std::uint8_t bytes[MB_LEN_MAX] = {first};
+  std::size_t count = 1;
+  for (;;) {
+    switch (DecodeKeyBytes(bytes, count, key)) {
+      case KeyBytes::kCharacter:
+        return true;
+      case KeyBytes::kNoCp437Form:
+        return false;
+      case KeyBytes::kIncomplete:
+        if (count < MB_LEN_MAX &&
+            ReadByte(bytes[count], input_is_terminal ? kSequenceGapMs : kWaitForEver) == 1) {
+          ++count;
+          continue;
+        }
+        break;
+      case KeyBytes::kUndecodable:
+        break;
+    }
+    key = bytes[0];
+    ReadAgain(bytes + 1, count - 1);
+    return true;
   }
 }
 
@@ -158,36 +216,22 @@ std::uint8_t ScanCodeOfTilde(int number) {
   }
 }
 
-// Reads what follows an Escape on a terminal. Gives the scan code of a known key, 0 for a
-// sequence of no known key (swallowed whole), or sets `lone` when the Escape stands alone.
-std::uint8_t ReadEscapeSequence(bool& lone) {
-  lone = false;
+// Reads a control sequence after its "ESC [", to its final byte. Gives the scan code of a
+// known key, or 0. The console of Linux sends F1-F5 as ESC [ [ A-E.
+std::uint8_t ReadControlSequence() {
+  // Above every key number; it keeps a long run of digits from overflowing.
+  constexpr int kNumberCap = 1000;
   std::uint8_t byte;
-  int got = ReadByte(byte, kSequenceGapMs);
-  if (got <= 0) {
-    lone = true;
-    return 0;
-  }
-  if (byte == 'O') {  // SS3: ESC O A .. ESC O S
-    if (ReadByte(byte, kSequenceGapMs) <= 0) return 0;
-    return ScanCodeOfFinal(byte);
-  }
-  if (byte != '[') {  // Alt and a key: the Escape, then that key
-    lone = true;
-    queued_keys[queued_count++] = byte;
-    return 0;
-  }
-  // CSI: parameters, then one final byte. The console of Linux sends F1-F5 as ESC [ [ A-E.
   int number = 0;
   bool first_parameter = true;
-  for (int length = 0; length < 16; ++length) {
-    if (ReadByte(byte, kSequenceGapMs) <= 0) return 0;
-    if (length == 0 && byte == '[') {
-      if (ReadByte(byte, kSequenceGapMs) <= 0) return 0;
+  for (bool first_byte = true;; first_byte = false) {
+    if (ReadByte(byte, kSequenceGapMs) != 1) return 0;
+    if (first_byte && byte == '[') {
+      if (ReadByte(byte, kSequenceGapMs) != 1) return 0;
       return (byte >= 'A' && byte <= 'E') ? static_cast<std::uint8_t>(kF1 + byte - 'A') : 0;
     }
     if (byte >= '0' && byte <= '9') {
-      if (first_parameter) number = number * 10 + (byte - '0');
+      if (first_parameter) number = std::min(number * 10 + (byte - '0'), kNumberCap);
     } else if (byte == ';') {
       first_parameter = false;  // a modifier (Shift, Ctrl) follows; the key stays the same
     } else if (byte >= 0x40 && byte <= 0x7E) {
@@ -196,24 +240,46 @@ std::uint8_t ReadEscapeSequence(bool& lone) {
       return 0;
     }
   }
-  return 0;
+}
+
+// What an Escape on a terminal began.
+enum class Escape {
+  kLone,      // nothing followed it at once: the Escape key
+  kScanCode,  // a key without a character, whose scan code is given
+  kNothing,   // a key that answers nothing: one with Alt, or one of no known scan code
+};
+
+// Reads what follows an Escape on a terminal, to the end of the key it belongs to.
+Escape ReadEscapeSequence(std::uint8_t& scan_code) {
+  scan_code = 0;
+  std::uint8_t byte;
+  if (ReadByte(byte, kSequenceGapMs) != 1) return Escape::kLone;
+  // Escape again: Alt with a key that itself begins with Escape.
+  while (byte == kEscape) {
+    if (ReadByte(byte, kSequenceGapMs) != 1) return Escape::kNothing;
+  }
+  if (byte == 'O') {  // SS3: ESC O A .. ESC O S; ESC O alone is Alt+O
+    if (ReadByte(byte, kSequenceGapMs) != 1) return Escape::kNothing;
+    scan_code = ScanCodeOfFinal(byte);
+  } else if (byte == '[') {
+    scan_code = ReadControlSequence();
+  } else {
+    // Escape and another key at once: that key pressed with Alt. Such a key has no
+    // character, so the whole character is passed over and never answers as its letter.
+    std::uint8_t ignored;
+    ReadCharacter(byte, ignored);
+  }
+  return scan_code != 0 ? Escape::kScanCode : Escape::kNothing;
 }
 
 }  // namespace
 
 void StartConsole() {
-  struct sigaction action {};
-  sigemptyset(&action.sa_mask);
-  action.sa_handler = OnBreak;  // no SA_RESTART: a waiting key read wakes up for the break
-  sigaction(SIGINT, &action, nullptr);
-  action.sa_handler = OnTermination;
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
-  // A reader that went away must not end the run between the rename and the new file.
-  signal(SIGPIPE, SIG_IGN);
+  StartSignals();
 }
 
 void ConsoleWrite(std::string_view text) {
-  if (!IoErrorIsPending()) WriteAll(text.data(), text.size());
+  if (!IoErrorIsPending()) WriteText(text);
   ActOnBreak();
 }
 
@@ -223,37 +289,28 @@ void ConsoleLineEnd() {
 
 bool ConsoleReadKey(std::uint8_t& key) {
   ActOnBreak();
-  if (queued_count > 0) {
-    key = queued_keys[0];
-    queued_keys[0] = queued_keys[1];
-    --queued_count;
+  if (scan_code_queued) {
+    key = queued_scan_code;
+    scan_code_queued = false;
     return true;
   }
-  EnterKeyMode();
+  input_is_terminal = EnterKeyMode();
   for (;;) {
     std::uint8_t byte;
-    if (ReadByte(byte, -1) < 0) return false;
-    if (!input_is_terminal || byte != 0x1B) {
-      key = byte;
-      return true;
+    if (ReadByte(byte, kWaitForEver) != 1) return false;
+    if (input_is_terminal && byte == kEscape) {
+      switch (ReadEscapeSequence(queued_scan_code)) {
+        case Escape::kLone:
+          key = kEscape;
+          return true;
+        case Escape::kScanCode:
+          key = 0;
+          scan_code_queued = true;
+          return true;
+        case Escape::kNothing:
+          continue;
+      }
     }
-    bool lone = false;
-    std::uint8_t scan_code = ReadEscapeSequence(lone);
-    if (lone) {
-      key = 0x1B;
-      return true;
-    }
-    if (scan_code != 0) {
-      key = 0;
-      queued_keys[queued_count++] = scan_code;
-      return true;
-    }
-  }
-}
-
-void RestoreConsole() {
-  if (terminal_changed) {
-    tcsetattr(STDIN_FILENO, TCSANOW, &saved_settings);
-    terminal_changed = 0;
+    if (ReadCharacter(byte, key)) return true;
   }
 }

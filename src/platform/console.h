@@ -1,16 +1,19 @@
 // The text console: output on standard output, keys from standard input, and the keyboard
 // break (Ctrl-C).
 //
-// Each write is on screen (or in the pipe) at once, before any key is awaited. While a file
-// error is pending (PendingIoError not 0) written text is dropped. A break is only noted when
-// it arrives; the console acts on it at its next output (after writing it) or key read: it
-// shows "^C" and a line end, restores the terminal and ends the process with status 255.
+// Text is in code page 437, as the run holds it; the console shows it in the locale's
+// character set, and gives keys typed in that set as code-page-437 characters. Each write is
+// on screen (or in the pipe) at once, before any key is awaited. While a file error is pending
+// (PendingIoError not 0) written text is dropped. A break is only noted when it arrives; the
+// console acts on it at its next output (after writing it) or key read: it shows "^C" and a
+// line end, restores the terminal and ends the process with status 255.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-// Installs the break and termination handlers. Called once at start, before any output.
+// Installs the break, termination and stop handlers (StartSignals). Called once at start,
+// before any output.
 void StartConsole();
 
 void ConsoleWrite(std::string_view text);
@@ -20,8 +23,6 @@ void ConsoleLineEnd();
 
 // Waits for one key and gives its character, without echo. A key that produces no character
 // (an arrow, a function key) gives a zero character, and its PC scan code comes with the next
-// call. False at the end of the input.
+// call; a key with Alt, and a character that code page 437 lacks, give nothing and are passed
+// over. False at the end of the input.
 bool ConsoleReadKey(std::uint8_t& key);
-
-// Puts a terminal on standard input back as it was found. Safe to call at any time.
-void RestoreConsole();

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/signals.h"
+#include "platform/terminal_mode.h"
 
 void EndProcess(int status) {
-  RestoreConsole();
+  ReleaseTermination();
+  RestoreTerminal();
   std::exit(status);
 }

@@ -1,0 +1,105 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+
+#include <cerrno>
+
+#include "platform/terminal_mode.h"
+
+namespace {
+
+volatile sig_atomic_t break_requested = 0;
+
+// The requests to end that come from outside, at any moment: these are held while the files
+// are between two states. The faults of the program itself (SIGSEGV and the like, and SIGABRT
+// from abort) are not: they must end it where they happen.
+sigset_t held_signals;
+
+constexpr int kRequestsToEnd[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO,   SIGSTKFLT};
+constexpr int kFaults[] = {SIGABRT, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+void SetDisposition(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = handler;  // no SA_RESTART: a waiting key read wakes up for the break
+  sigaction(signal_number, &action, previous);
+}
+
+void OnBreak(int) {
+  break_requested = 1;
+}
+
+// Leaves the terminal as it was found, then ends as the signal ends: the default action runs
+// as soon as the handler returns.
+void OnEnd(int signal_number) {
+  RestoreTerminal();
+  SetDisposition(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  SuspendKeyMode();
+  SetDisposition(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // the process stops here until it is continued
+  SetDisposition(SIGTSTP, OnStop);
+  // A process group without a shell to continue it is not stopped at all; key mode then
+  // comes back here at once.
+  ResumeKeyMode();
+  errno = saved_errno;
+}
+
+void OnContinue(int) {
+  ResumeKeyMode();
+}
+
+// A signal the program was started with orders to ignore stays ignored. (StartSignals blocks
+// every signal meanwhile, so none comes in between the two calls.)
+void Catch(int signal_number, void (*handler)(int)) {
+  struct sigaction previous {};
+  SetDisposition(signal_number, handler, &previous);
+  if (previous.sa_handler == SIG_IGN) sigaction(signal_number, &previous, nullptr);
+}
+
+}  // namespace
+
+void StartSignals() {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  sigemptyset(&held_signals);
+  Catch(SIGINT, OnBreak);
+  for (int signal_number : kRequestsToEnd) {
+    Catch(signal_number, OnEnd);
+    sigaddset(&held_signals, signal_number);
+  }
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    Catch(signal_number, OnEnd);
+    sigaddset(&held_signals, signal_number);
+  }
+  for (int signal_number : kFaults) Catch(signal_number, OnEnd);
+  Catch(SIGTSTP, OnStop);
+  SetDisposition(SIGCONT, OnContinue);
+  // A reader that went away must not end the run between the rename and the new file, and a
+  // file-size limit must fail the write (EFBIG) rather than end the run unreported.
+  SetDisposition(SIGPIPE, SIG_IGN);
+  SetDisposition(SIGXFSZ, SIG_IGN);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+bool BreakRequested() {
+  return break_requested != 0;
+}
+
+void HoldTermination() {
+  sigprocmask(SIG_BLOCK, &held_signals, nullptr);
+}
+
+void ReleaseTermination() {
+  sigprocmask(SIG_UNBLOCK, &held_signals, nullptr);
+}
