@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +56,33 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   closedir(dir);
 }
 
+// The signals, locale and descriptors the run starts with, whatever the test runner had.
+void SetUpProcessEnvironment(const RunOptions& options) {
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number != SIGKILL && signal_number != SIGSTOP) signal(signal_number, SIG_DFL);
+  }
+  for (int signal_number : options.ignored_signals) signal(signal_number, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  rlimit no_core{0, 0};  // the runs ended by SIGSEGV and the like leave no core file behind
+  setrlimit(RLIMIT_CORE, &no_core);
+  setenv("LC_ALL", options.locale.c_str(), 1);
+  if (options.nonblocking_input)
+    fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+  for (int descriptor : options.closed_descriptors) close(descriptor);
+}
+
+bool SameSettings(const termios& a, const termios& b) {
+  return a.c_lflag == b.c_lflag && a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag &&
+         std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void Print(const std::string& text) {
+  if (write(STDOUT_FILENO, text.data(), text.size()) < 0) {
+  }
+}
+
 // In the child: everything but the standard streams is set up here, then fonconv starts.
 [[noreturn]] void ExecFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
                               const RunOptions& options) {
@@ -65,7 +93,6 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
     setenv("FONCONV_FAULT", options.fault.c_str(), 1);
   }
   if (options.file_size_limit >= 0) {
-    signal(SIGXFSZ, SIG_IGN);
     rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                  static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
@@ -73,7 +100,7 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   if (options.run_as != 0 && geteuid() == 0) {
     if (setgid(options.run_as) != 0 || setuid(options.run_as) != 0) _exit(125);
   }
-  signal(SIGPIPE, SIG_DFL);
+  SetUpProcessEnvironment(options);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(options.binary.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -82,18 +109,52 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   _exit(127);
 }
 
+// In the session leader on the terminal: runs fonconv as a job of its own and acts as a shell
+// with job control does when it stops (see RunOptions::job_control). Ends as the job ends.
+[[noreturn]] void RunAsJob(const ScratchFolder& folder, const std::vector<std::string>& args,
+                           const RunOptions& options) {
+  signal(SIGTTOU, SIG_IGN);  // so that this parent may take the terminal back from the job
+  termios shell_settings{};
+  tcgetattr(STDIN_FILENO, &shell_settings);
+  pid_t job = fork();
+  if (job == 0) {
+    setpgid(0, 0);
+    tcsetpgrp(STDIN_FILENO, getpid());
+    ExecFonconv(folder, args, options);
+  }
+  setpgid(job, job);
+  tcsetpgrp(STDIN_FILENO, job);
+  for (;;) {
+    int wait_status = 0;
+    if (waitpid(job, &wait_status, WUNTRACED) < 0) _exit(124);
+    if (!WIFSTOPPED(wait_status)) _exit(StatusOf(wait_status));
+    tcsetpgrp(STDIN_FILENO, getpgrp());
+    termios left{};
+    tcgetattr(STDIN_FILENO, &left);
+    Print(SameSettings(left, shell_settings) ? "[stopped, terminal as found]\r\n"
+                                             : "[stopped, terminal changed]\r\n");
+    tcsetattr(STDIN_FILENO, TCSANOW, &shell_settings);  // as a shell puts back its own
+    usleep(100 * 1000);
+    Print("[continued]\r\n");
+    tcsetpgrp(STDIN_FILENO, job);
+    kill(-job, SIGCONT);
+  }
+}
+
 // Follows a running child: collects what it prints on the given descriptors until they end,
 // calls the options' hooks, continues it when it stops itself, and gives its status.
 class ChildWatch {
  public:
   ChildWatch(pid_t child, const RunOptions& options) : child_(child), options_(options) {}
 
-  // True while the child is still to be followed; `output` grows meanwhile.
+  // Follows the child until its streams end (a descriptor below 0 is none), or, with
+  // `end_with_child`, until it has ended and printed nothing more; `output` grows meanwhile.
+  // Once the output contains the options' `when_printed`, `then` runs, and `on_printed` after it.
   void Follow(int out_fd, int err_fd, RunResult& result,
-              const std::function<void(const std::string&)>& on_output = nullptr) {
+              const std::function<void(const std::string&)>& on_output = nullptr,
+              const std::function<void()>& on_printed = nullptr, bool end_with_child = false) {
     pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    int open_streams = err_fd >= 0 ? 2 : 1;
-    if (err_fd < 0) fds[1].fd = -1;
+    int open_streams = (out_fd >= 0) + (err_fd >= 0);
     const auto deadline = std::chrono::steady_clock::now() + kRunTimeout;
     bool notified = options_.when_printed.empty();
     while (open_streams > 0) {
@@ -103,7 +164,10 @@ class ChildWatch {
       }
       CheckChild();
       if (on_output) on_output(result.output);
-      if (poll(fds, 2, 20) <= 0) continue;
+      if (poll(fds, 2, 20) <= 0) {
+        if (end_with_child && exited_) break;
+        continue;
+      }
       for (int i = 0; i < 2; ++i) {
         if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         char buffer[4096];
@@ -117,7 +181,8 @@ class ChildWatch {
       }
       if (!notified && result.output.find(options_.when_printed) != std::string::npos) {
         notified = true;
-        options_.then(child_);
+        if (options_.then) options_.then(child_);
+        if (on_printed) on_printed();
       }
     }
     while (!exited_) {
@@ -206,15 +271,26 @@ RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>
   close(in_pipe[0]);
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (options.output_closed) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
   signal(SIGPIPE, SIG_IGN);
   if (!keys.empty() && write(in_pipe[1], keys.data(), keys.size()) < 0) {
   }
   if (!options.hold_input) close(in_pipe[1]);
+  auto type_late_keys = [&] {
+    usleep(100 * 1000);  // let the program reach its key read after what it printed
+    if (write(in_pipe[1], options.keys_when_printed.data(), options.keys_when_printed.size()) < 0) {
+    }
+  };
 
   RunResult result;
-  ChildWatch(child, options).Follow(out_pipe[0], err_pipe[0], result);
+  ChildWatch(child, options)
+      .Follow(out_pipe[0], err_pipe[0], result, nullptr,
+              options.keys_when_printed.empty() ? nullptr : std::function<void()>(type_late_keys));
   if (options.hold_input) close(in_pipe[1]);
-  close(out_pipe[0]);
+  if (out_pipe[0] >= 0) close(out_pipe[0]);
   close(err_pipe[0]);
   return result;
 }
@@ -229,9 +305,12 @@ RunResult RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<st
   if (child == 0) {
     close(master);
     if (login_tty(slave) != 0) _exit(126);
+    if (options.job_control) RunAsJob(folder, args, options);
     ExecFonconv(folder, args, options);
   }
-  close(slave);
+  // Kept open to count the unread input once the run has ended; the master side then never
+  // reports the end of the output, so the run is followed until the child ends.
+  if (!options.count_unread_input) close(slave);
 
   RunResult result;
   std::size_t next = 0;
@@ -249,13 +328,20 @@ RunResult RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<st
       ++next;
     }
   };
-  ChildWatch(child, options).Follow(master, -1, result, type_keys);
+  ChildWatch(child, options)
+      .Follow(master, -1, result, type_keys, nullptr, options.count_unread_input);
   // The master side still reports the terminal's settings once the program has ended.
   termios after{};
   tcgetattr(master, &after);
-  result.settings_restored = before.c_lflag == after.c_lflag && before.c_iflag == after.c_iflag &&
-                             before.c_oflag == after.c_oflag &&
-                             std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+  result.settings_restored = SameSettings(before, after);
+  if (options.count_unread_input) {
+    // Without line mode every byte in the terminal's input queue counts, a partial line too.
+    termios raw = after;
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+    ioctl(slave, FIONREAD, &result.unread_input);
+    close(slave);
+  }
   close(master);
   // The terminal's own output processing (ONLCR) turns each line feed into CR LF, so the
   // program's CR LF reaches the screen as CR CR LF, which shows the same.

@@ -18,13 +18,31 @@ struct RunOptions {
   std::string fault;          // FONCONV_FAULT for the test build with the fault seam
   bool hold_input = false;    // keep standard input open after the keys, until the run ends
   uid_t run_as = 0;           // when not 0 and we are root: the user the run has
-  long file_size_limit = -1;  // RLIMIT_FSIZE, with SIGXFSZ ignored
+  long file_size_limit = -1;  // RLIMIT_FSIZE; SIGXFSZ keeps its default action
   // Called with the child's pid once its output contains `when_printed`.
   std::string when_printed;
   std::function<void(pid_t)> then;
   // Called when the child has stopped itself (a "pause" of the fault seam); it is continued
   // right after.
   std::function<void(pid_t)> on_stop;
+
+  // The process environment the run starts in. Every signal has its default action and none
+  // is blocked, but those listed here are ignored (as nohup or a shell leaves them).
+  std::string locale = "C";  // LC_ALL
+  std::vector<int> ignored_signals;
+  std::vector<int> closed_descriptors;  // of 0, 1 and 2: closed, as `>&-` leaves them
+  bool nonblocking_input = false;       // standard input with O_NONBLOCK set
+  // Pipes: keys written once the output contains `when_printed` (with `hold_input`), and a
+  // reader of the output that is gone before the run starts.
+  std::string keys_when_printed;
+  bool output_closed = false;
+  // Terminal: a parent that does what a shell with job control does (the run is a job in a
+  // process group of its own): when the run stops it takes the terminal back, prints
+  // "[stopped, terminal as found]" (or "[stopped, terminal changed]"), puts back its own
+  // settings, then prints "[continued]" and continues the run in the foreground, as `fg` does.
+  bool job_control = false;
+  // Terminal: count the input that the run left unread (RunResult::unread_input).
+  bool count_unread_input = false;
 };
 
 struct RunResult {
@@ -32,6 +50,7 @@ struct RunResult {
   std::string errors;              // standard error (fonconv writes none)
   int status = -1;                 // the exit status, or 128 + the signal that ended it
   bool settings_restored = false;  // on a terminal: its settings are as the program found them
+  int unread_input = -1;           // with count_unread_input: bytes typed but never read
 };
 
 // A folder of its own for one test, removed with everything in it at the end.
