@@ -1,0 +1,141 @@
+// The built fonconv on a pseudo-terminal: keys that terminals send as sequences, keys typed
+// ahead, Ctrl-Z and continuing, and every signal that ends the process, each leaving the
+// terminal as the program found it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "fixtures.h"
+#include "run_fonconv.h"
+
+namespace {
+
+const Files kPhone = {{"PHONE.FON", kOldFile}};
+const Files kConverted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
+
+// What the screen shows from the prompt on.
+std::string FromPrompt(const std::string& screen) {
+  const std::size_t at = screen.find("Continue");
+  return at == std::string::npos ? screen : screen.substr(at);
+}
+
+const std::string kAnsweredY =
+    "Y\r\n\r\n   Starting Conversion\r\n   Renaming PHONE.FON\r\n         to PHONE.OLD\r\n"
+    "   Writing  PHONE.FON\r\n   Conversion Complete\r\n\r\n";
+
+}  // namespace
+
+// Escape sequences and Alt keys that hold a y or an n, Ctrl-\, and characters that code page
+// 437 lacks: none answers the question, none is echoed, and the run is not ended.
+TEST(Terminal, KeysThatHoldAYOrAnNInTheirBytesAnswerNothing) {
+  const std::string keys =
+      "\x1by"                             // Alt+Y
+      "\x1bn"                             // Alt+N
+      "\x1b\xC3\xBF"                      // Alt+ÿ
+      "\x1b\x1b[A"                        // Alt+Up
+      "\x1bOy\x1bOn"                      // keypad 9 and . in application mode
+      "\x1b[0n"                           // a terminal's status report
+      "\x1b[1;2;3;4;5;6;7;8;9;10;11;12y"  // a sequence longer than any key's
+      "\x1b[99999999999~"                 // a number beyond any key's
+      "\x1c"                              // Ctrl-\, the terminal's quit character
+      "\xC3\x98\xD0\x98\xE2\x80\x98";     // Ø, И and ‘, whose last byte is ÿ in code page 437
+  RunOptions options;
+  options.locale = "C.UTF-8";
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  RunResult run =
+      RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", keys}, {"(y/n) ", "n"}}, options);
+  EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) N\r\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), kPhone);
+}
+
+// "yes" and Enter typed at once: the y answers, and the rest must not reach the shell.
+TEST(Terminal, KeysTypedAheadAreDiscardedWithTheTerminalRestored) {
+  RunOptions options;
+  options.count_unread_input = true;
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "yes\r"}}, options);
+  EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) " + kAnsweredY);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(run.unread_input, 0);
+  EXPECT_EQ(folder.List(), kConverted);
+}
+
+// Ctrl-Z at the prompt under a shell with job control: while stopped the terminal is as the
+// program found it; continued, it is in key mode again, so a y typed with Enter answers at once
+// and neither is echoed (in line mode the terminal would show "y" and a line end first).
+TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndContinuingReturnsToKeyMode) {
+  RunOptions options;
+  options.job_control = true;
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  const std::string suspend = "\x1a";  // the terminal's stop character (VSUSP) by default
+  RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                       {{"(y/n) ", suspend}, {"[continued]", "y\r"}}, options);
+  EXPECT_EQ(FromPrompt(run.output),
+            "Continue ? (y/n) [stopped, terminal as found]\r\n"
+            "[continued]\r\n" +
+                kAnsweredY);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), kConverted);
+}
+
+// Each signal whose default action ends the process, sent at the prompt: the process ends as
+// that signal ends it, with the terminal as it was found.
+TEST(Terminal, EverySignalThatEndsTheRunRestoresTheTerminal) {
+  const int signals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                         SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGBUS,  SIGSEGV,
+                         SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGPWR,  SIGRTMIN + 1};
+  for (int signal_number : signals) {
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    RunOptions options;
+    options.when_printed = "(y/n) ";
+    options.then = [signal_number](pid_t child) {
+      usleep(100 * 1000);  // into the key read, with the terminal in key mode
+      kill(child, signal_number);
+    };
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {}, options);
+    EXPECT_EQ(run.status, 128 + signal_number) << strsignal(signal_number);
+    EXPECT_TRUE(run.settings_restored) << strsignal(signal_number);
+    EXPECT_EQ(folder.List(), kPhone) << strsignal(signal_number);
+  }
+}
+
+// A request to end that comes between the rename and the close of the new file waits for the
+// close: the conversion is whole, and then the process ends as the signal ends it, before the
+// closing lines. The test build stops itself at the file operation (a seam: the window is
+// about a millisecond long), the signal is sent, and the run is continued.
+TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
+  const struct {
+    std::string pause;
+    int signal_number;
+  } rows[] = {
+      {"rename:1:pause", SIGTERM},
+      {"create:1:pause", SIGUSR1},
+      {"write:100:pause", SIGHUP},
+      {"close:2:pause", SIGQUIT},
+  };
+  for (const auto& row : rows) {
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    RunOptions options;
+    options.binary = FONCONV_FAULTY_BINARY;
+    options.fault = row.pause;
+    const int signal_number = row.signal_number;
+    options.on_stop = [signal_number](pid_t child) { kill(child, signal_number); };
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options);
+    EXPECT_EQ(run.output, Writing("PHONE.FON", "PHONE.OLD")) << row.pause;
+    EXPECT_EQ(run.status, 128 + signal_number) << row.pause;
+    EXPECT_TRUE(run.settings_restored) << row.pause;
+    EXPECT_EQ(folder.List(), kConverted) << row.pause;
+  }
+}
