@@ -124,6 +124,7 @@ TEST(ProcessEnvironment, SignalsIgnoredAtStartStayIgnored) {
 // The argument is text in the locale's character set, turned into code page 437 for the run
 // and back for the screen. In the C locale its bytes are code page 437, as they always were.
 TEST(ProcessEnvironment, TheArgumentIsTextInTheLocalesCharacterSet) {
+  if (!LocaleAvailable(kUtf8)) GTEST_SKIP() << "no " << kUtf8 << " locale on this machine";
   const struct {
     const char* what;
     std::string locale, argument, output;
@@ -166,6 +167,7 @@ TEST(ProcessEnvironment, TheArgumentIsTextInTheLocalesCharacterSet) {
 // Y), and characters that code page 437 lacks answer nothing, whatever bytes they are made of.
 // A byte that begins no character is taken as its code-page-437 character.
 TEST(ProcessEnvironment, KeysAreCharactersOfTheLocalesCharacterSet) {
+  if (!LocaleAvailable(kUtf8)) GTEST_SKIP() << "no " << kUtf8 << " locale on this machine";
   const struct {
     const char* what;
     std::string locale, keys, output;

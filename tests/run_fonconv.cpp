@@ -14,6 +14,7 @@
 #include <utmp.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -221,6 +222,13 @@ std::string ReadFileBytes(const std::string& path) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+bool LocaleAvailable(const std::string& name) {
+  locale_t locale = newlocale(LC_CTYPE_MASK, name.c_str(), locale_t{});
+  if (locale == locale_t{}) return false;
+  freelocale(locale);
+  return true;
 }
 
 ScratchFolder::ScratchFolder() {

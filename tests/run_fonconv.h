@@ -81,3 +81,6 @@ RunResult RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<st
                                const RunOptions& options = {});
 
 std::string ReadFileBytes(const std::string& path);
+
+// True when the machine has the locale `name` (for RunOptions::locale).
+bool LocaleAvailable(const std::string& name);

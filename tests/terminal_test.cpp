@@ -31,6 +31,7 @@ const std::string kAnsweredY =
 // Escape sequences and Alt keys that hold a y or an n, Ctrl-\, and characters that code page
 // 437 lacks: none answers the question, none is echoed, and the run is not ended.
 TEST(Terminal, KeysThatHoldAYOrAnNInTheirBytesAnswerNothing) {
+  if (!LocaleAvailable("C.UTF-8")) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
   const std::string keys =
       "\x1by"                             // Alt+Y
       "\x1bn"                             // Alt+N
@@ -89,11 +90,12 @@ TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndContinuingReturnsToKeyMode) {
 }
 
 // Each signal whose default action ends the process, sent at the prompt: the process ends as
-// that signal ends it, with the terminal as it was found.
+// that signal ends it, with the terminal as it was found. (SIGTERM, SIGHUP and SIGQUIT are
+// checked so in fault_injection_test.cpp.)
 TEST(Terminal, EverySignalThatEndsTheRunRestoresTheTerminal) {
-  const int signals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                         SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGBUS,  SIGSEGV,
-                         SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGPWR,  SIGRTMIN + 1};
+  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                         SIGPROF, SIGABRT, SIGBUS,  SIGSEGV, SIGFPE,
+                         SIGILL,  SIGTRAP, SIGSYS,  SIGPWR,  SIGRTMIN + 1};
   for (int signal_number : signals) {
     ScratchFolder folder;
     folder.Put(kPhone);

@@ -27,6 +27,15 @@ bool SetSettings(const termios& settings, int when) {
   }
 }
 
+// TCSAFLUSH also discards the input received but not read.
+void PutBackFoundSettings(int when) {
+  if (!key_mode_applied) return;
+  const int saved_errno = errno;
+  SetSettings(found_settings, when);
+  key_mode_applied = 0;
+  errno = saved_errno;
+}
+
 }  // namespace
 
 // Without echo, one key at a time. Ctrl-C still raises the break signal and Ctrl-Z the stop
@@ -51,21 +60,11 @@ bool EnterKeyMode() {
 
 void RestoreTerminal() {
   key_mode_wanted = 0;
-  if (key_mode_applied) {
-    int saved_errno = errno;
-    SetSettings(found_settings, TCSAFLUSH);
-    key_mode_applied = 0;
-    errno = saved_errno;
-  }
+  PutBackFoundSettings(TCSAFLUSH);
 }
 
 void SuspendKeyMode() {
-  if (key_mode_applied) {
-    int saved_errno = errno;
-    SetSettings(found_settings, TCSANOW);
-    key_mode_applied = 0;
-    errno = saved_errno;
-  }
+  PutBackFoundSettings(TCSANOW);
 }
 
 void ResumeKeyMode() {
