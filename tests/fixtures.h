@@ -34,6 +34,11 @@ inline std::string BackupExists(const std::string& backup) {
   return "The file " + backup +
          " already exists.\r\nIt must be deleted or renamed to continue.\r\n";
 }
+inline std::string Ambiguous(const std::string& name) {
+  return "The name " + name +
+         " matches several files that differ only in letter case.\r\n"
+         "Rename all but one of them to continue.\r\n";
+}
 inline std::string MustExist(const std::string& name) {
   return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
 }
