@@ -31,7 +31,7 @@ struct FailurePoint {
 };
 
 // Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
-// The calls come in this order: the folder's open; the backup's scan of the folder (a rewind
+// The calls come in this order: the folder's open (a second one when it cannot be read); the backup's scan of the folder (a rewind
 // and two reads of its entries); the phone file's scan, with the query of the one entry that
 // matches; the open of the phone file, its status, 200 reads and its close; the rename, the
 // folder's sync; the create, the new file's owner and mode, the folder's sync; 200 writes, the
@@ -46,9 +46,11 @@ std::vector<FailurePoint> AllFailurePoints() {
   const Files backup_only = {{"PHONE.OLD", kOldFile}};
   const Files created_empty = {{"PHONE.FON", ""}, {"PHONE.OLD", kOldFile}};
   std::vector<FailurePoint> points;
-  // A folder that cannot be opened holds no file; one that cannot be listed is asked for the
-  // exact name alone, which here finds no backup and the phone file.
-  points.push_back({"folder:1:EACCES", missing, kBefore, complete});
+  // A folder that cannot be opened holds no file. One that cannot be read is opened to name
+  // files from, and one that cannot be listed is asked for the exact name alone: here that
+  // finds no backup, and the phone file.
+  points.push_back({"folder:1:EIO", missing, kBefore, complete});
+  points.push_back({"folder:1:EACCES", complete, kConverted, backup_refusal});
   for (const char* scan : {"rewind:1", "scan:1", "scan:2", "rewind:2", "scan:3", "scan:4"})
     points.push_back({std::string(scan) + ":EIO", complete, kConverted, backup_refusal});
   points.push_back({"query:1:EIO", missing, kBefore, complete});

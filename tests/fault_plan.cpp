@@ -141,9 +141,9 @@ bool Fails(Operation operation) {
 
 }  // namespace
 
-int SysOpenFolder(int at, const char* name) {
+int SysOpenFolder(int at, const char* name, int flags) {
   if (Fails(kFolder)) return -1;
-  return openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return openat(at, name, flags);
 }
 int SysOpenFile(int folder, const char* name, int flags) {
   if (Fails(kOpen)) return -1;

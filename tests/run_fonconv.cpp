@@ -64,6 +64,9 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   } else {
     setenv("FONCONV_FAULT", options.fault.c_str(), 1);
   }
+  setenv("LC_ALL", "C", 1);
+  for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  if (options.file_mask >= 0) umask(static_cast<mode_t>(options.file_mask));
   if (options.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{static_cast<rlim_t>(options.file_size_limit),

@@ -27,8 +27,13 @@ int DescriptorOf(const Folder& folder) {
   return static_cast<int>(folder.handle);
 }
 
+// A folder that may be passed through but not read is still opened, as a place to name files
+// from: its entries cannot be listed then, and only exact names are found in it.
 bool Open(int at, const char* name, Folder& folder) {
-  int descriptor = SysOpenFolder(at, name);
+  int descriptor = SysOpenFolder(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0 && errno == EACCES) {
+    descriptor = SysOpenFolder(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
   if (descriptor < 0) return false;
   folder.handle = descriptor;
   return true;
@@ -103,8 +108,9 @@ void RenameInFolder(const Folder& folder, const char* from, const char* to) {
   }
 }
 
-// Some file systems cannot sync a folder and say EINVAL: their entries are as durable as they
-// get, and that is no failure of the run.
+// Some file systems cannot sync a folder and say EINVAL, and a folder opened without read
+// access cannot be synced by this process (EBADF): its entries are as durable as they get
+// then, and that is no failure of the run.
 void SyncFolder(const Folder& folder) {
-  if (SysSync(DescriptorOf(folder)) != 0 && errno != EINVAL) RecordErrno();
+  if (SysSync(DescriptorOf(folder)) != 0 && errno != EINVAL && errno != EBADF) RecordErrno();
 }

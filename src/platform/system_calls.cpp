@@ -6,8 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-int SysOpenFolder(int at, const char* name) {
-  return openat(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+int SysOpenFolder(int at, const char* name, int flags) {
+  return openat(at, name, flags);
 }
 int SysOpenFile(int folder, const char* name, int flags) {
   return openat(folder, name, flags);

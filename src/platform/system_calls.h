@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-int SysOpenFolder(int at, const char* name);               // openat of a folder, for reading
+int SysOpenFolder(int at, const char* name, int flags);  // openat, O_DIRECTORY among flags
 int SysOpenFile(int folder, const char* name, int flags);  // openat of an existing file
 int SysCreateFile(int folder, const char* name, int flags, mode_t mode);  // openat, O_CREAT
 int SysFileStatus(int descriptor, struct stat& status);                   // fstat
