@@ -41,20 +41,27 @@ async function loadFonconvCore() {
       return module.UTF8ToString(module._DefaultDateText());
     },
 
-    // fondump's listing: what `fondump --json` (or `--csv`) writes, with --layout, --all and
-    // --converted as asked.
+    // fondump's listing: `text` is what `fondump --json` (or `--csv`) writes, with --layout,
+    // --all and --converted as asked, and `notes` what it says of the file's size. When
+    // fondump would refuse, `text` is '', `refused` is 'not-a-phonebook' (an empty file or one
+    // of part entries, without a chosen layout) or 'looks-4.2' (a conversion of a file that
+    // looks converted), and `problem` says why, after the file's name.
     listing({ csv = false, layout = 'auto', all = false, converted = false } = {}) {
-      const at = module._Listing(csv ? 1 : 0, LayoutCodes[layout], all ? 1 : 0, converted ? 1 : 0);
-      return module.UTF8ToString(at);
+      const text = module.UTF8ToString(
+        module._ListingOf(csv ? 1 : 0, LayoutCodes[layout], all ? 1 : 0, converted ? 1 : 0));
+      const status = module._ListingStatusCode();
+      return {
+        text,
+        refused: status === 1 ? 'not-a-phonebook' : status === 2 ? 'looks-4.2' : null,
+        problem: module.UTF8ToString(module._ListingProblem()),
+        notes: module.UTF8ToString(module._ListingNotes()).split('\n').filter((note) => note !== ''),
+      };
     },
 
-    looksLikeVersion42() {
-      return module._LooksLikeVersion42() !== 0;
-    },
-
-    // What fondump says of a file that is not a phonebook's size, or ''.
-    sizeNote() {
-      return module.UTF8ToString(module._FileSizeNote());
+    // Why the file looks like version 4.2 already, after "looks like version 4.2: ", as
+    // fondump says it; '' when it does not.
+    version42Reason() {
+      return module.UTF8ToString(module._Version42Reason());
     },
 
     // The converted phonebook, as fonconv writes it (a copy the page may keep).

@@ -9,6 +9,7 @@
   let core = null;
   let opened = null; // { file, name, size }
   let openCount = 0; // tells a file still being read from one opened after it
+  let viewLayout = 'auto'; // 'auto', or '4x' for a file fondump shows only when told a layout
   let convertedAs = null; // the layout the shown conversion read the file as, or null
   let convertedBytes = null;
 
@@ -69,7 +70,7 @@
           cell.className = 'number';
           cell.textContent = String(value);
         } else {
-          cell.textContent = showControls(value);
+          cell.textContent = value === null ? '' : showControls(value);
         }
         row.append(cell);
       }
@@ -83,17 +84,27 @@
     return `${what} of ${listing.file}: ${shown} (${which})`;
   }
 
-  function showSizeNote(element, extra) {
-    const note = core.sizeNote();
-    element.hidden = note === '';
-    element.textContent = note === '' ? '' : `${note}.${extra}`;
+  // fondump's notes on the file's size, and why a file is shown as 4.x without being asked.
+  function showNotes(element, notes, extra) {
+    const lines = notes.map((note) => `${opened.name} ${note}.`);
+    if (viewLayout === '4x' && opened.problem)
+      lines.unshift(`${opened.name} ${opened.problem}; it is shown as fondump --layout 4x shows it.`);
+    if (lines.length > 0 && extra) lines.push(extra);
+    element.hidden = lines.length === 0;
+    element.textContent = lines.join(' ');
+  }
+
+  // The listing of the file as shown: JSON, or CSV for a download.
+  function listingText(csv) {
+    return core.listing({ csv, layout: viewLayout, all: $('show-empty').checked }).text;
   }
 
   function showListing() {
-    const listing = JSON.parse(core.listing({ all: $('show-empty').checked }));
+    const answer = core.listing({ layout: viewLayout, all: $('show-empty').checked });
+    const listing = JSON.parse(answer.text);
     $('file-heading').textContent = `Entries of ${listing.file}`;
     $('layout-note').textContent = `Version ${listing.layout}: the file ${listing.layout_note}.`;
-    showSizeNote($('size-note'), '');
+    showNotes($('size-note'), answer.notes, '');
     fillTable($('entries-table'), captionOf(listing, 'Entries'), listing);
     if (listing.entries.length === 0)
       $('entries-caption').textContent += '. Tick "Show empty entries" to see all 200.';
@@ -123,23 +134,30 @@
     $('caution').hidden = true;
   }
 
+  // The converted file as a listing (JSON, or CSV for a download).
+  function previewText(csv) {
+    return core.listing({ csv, layout: convertedAs, all: $('show-empty').checked, converted: true }).text;
+  }
+
   function convert(layout) {
     if (!useStartMonth()) return;
     $('caution').hidden = true;
     performance.mark('fonconv-convert-start');
     convertedBytes = core.convert();
-    const listing = JSON.parse(core.listing({ layout, all: $('show-empty').checked, converted: true }));
+    performance.measure('fonconv-convert-module', 'fonconv-convert-start');
+    convertedAs = layout;
+    const answer = core.listing({ layout, all: $('show-empty').checked, converted: true });
+    const listing = JSON.parse(answer.text);
     fillTable($('preview-table'), captionOf(listing, 'Converted entries'), listing);
     performance.measure('fonconv-convert', 'fonconv-convert-start');
-    convertedAs = layout;
 
     const backup = core.backupName() || `${opened.name}.OLD`;
-    const read = JSON.parse(core.listing({ layout })).layout_note;
+    const read = JSON.parse(core.listing({ layout }).text).layout_note;
     $('result-note').textContent =
       `Converted as fonconv converts it in ${$('start-month').value}; the file ${read}. ` +
       `The converted file keeps the name ${opened.name}; the original, unchanged, is its backup ${backup}.`;
-    showSizeNote($('result-size-note'),
-      ` The converted file has all 200 entries (23,600 bytes), as fonconv writes it; the backup is the file as it is.`);
+    showNotes($('result-size-note'), answer.notes,
+      'The converted file has all 200 entries (23,600 bytes), as fonconv writes it; the backup is the file as it is.');
     $('converted-button').textContent = `Download the converted ${opened.name}`;
     $('backup-button').textContent = `Download the original as ${backup}`;
     $('result').hidden = false;
@@ -153,17 +171,18 @@
       $('start-month').focus();
       return;
     }
-    if (core.looksLikeVersion42()) {
-      const listing = JSON.parse(core.listing());
+    // An empty file has nothing to tell a layout by; its zeros would pass for 4.2.
+    const reason = opened.size > 0 ? core.version42Reason() : '';
+    if (reason !== '') {
       $('caution-text').textContent =
-        `${listing.file} ${listing.layout_note}. It seems to be converted already: converted ` +
+        `${opened.name} looks like version 4.2: ${reason}. It seems to be converted already: converted ` +
         `again, its entries would lose their dates and letters. Convert it anyway, reading it ` +
         `as version 4.x?`;
       $('caution').hidden = false;
       $('cancel-button').focus();
       return;
     }
-    convert('auto');
+    convert(viewLayout);
   }
 
   async function openFile(file) {
@@ -177,14 +196,19 @@
       return;
     }
     if (count !== openCount) return;
-    opened = { file, name: file.name, size: file.size };
+    opened = { file, name: file.name, size: file.size, problem: '' };
     core.open(file.name, file.size, firstBytes);
     hideConversion();
+    // fondump lists an empty file or one of part entries only when told the layout; the page
+    // shows and converts it as 4.x, as fonconv converts it, and says so.
+    const first = core.listing();
+    viewLayout = first.refused === 'not-a-phonebook' ? '4x' : 'auto';
+    opened.problem = first.problem;
     const listing = showListing();
     $('file-section').hidden = false;
     $('convert-section').hidden = false;
     say(`Opened ${file.name} (${formatCount(file.size)} bytes): version ${listing.layout}, ` +
-        `${listing.entries.length} entries with texts.`);
+        `${listing.entries.length} entries shown.`);
   }
 
   function wireDropping() {
@@ -222,9 +246,9 @@
       if (convertedAs !== null) convert(convertedAs);
     });
     $('csv-button').addEventListener('click', () =>
-      downloadText(`${opened.name}.csv`, core.listing({ csv: true, all: $('show-empty').checked }), 'text/csv'));
+      downloadText(`${opened.name}.csv`, listingText(true), 'text/csv'));
     $('json-button').addEventListener('click', () =>
-      downloadText(`${opened.name}.json`, core.listing({ all: $('show-empty').checked }), 'application/json'));
+      downloadText(`${opened.name}.json`, listingText(false), 'application/json'));
     $('start-month').addEventListener('change', () => {
       if (useStartMonth() && convertedAs !== null) convert(convertedAs);
     });
@@ -239,14 +263,10 @@
       download(opened.name, new Blob([convertedBytes], { type: 'application/octet-stream' })));
     $('backup-button').addEventListener('click', () =>
       download(core.backupName() || `${opened.name}.OLD`, opened.file));
-    $('preview-csv-button').addEventListener('click', () => downloadText(
-      `${opened.name}.converted.csv`,
-      core.listing({ csv: true, layout: convertedAs, all: $('show-empty').checked, converted: true }),
-      'text/csv'));
-    $('preview-json-button').addEventListener('click', () => downloadText(
-      `${opened.name}.converted.json`,
-      core.listing({ layout: convertedAs, all: $('show-empty').checked, converted: true }),
-      'application/json'));
+    $('preview-csv-button').addEventListener('click', () =>
+      downloadText(`${opened.name}.converted.csv`, previewText(true), 'text/csv'));
+    $('preview-json-button').addEventListener('click', () =>
+      downloadText(`${opened.name}.converted.json`, previewText(false), 'application/json'));
   }
 
   function thisMonth() {

@@ -1,9 +1,10 @@
 // The functions the page calls in the WebAssembly module. The page puts a phonebook's bytes in
-// the module's buffer and hands it today's year and month; the module gives back fondump's
-// listing of it, the converted phonebook as fonconv writes it, and the backup's name. Nothing
-// here touches a file, the clock or the console: the page does all input and output.
+// the module's buffer and hands it the start month; the module gives back fondump's listing of
+// it, the converted phonebook as fonconv writes it, and the backup's name. Nothing here touches
+// a file, the clock or the console: the page does all input and output.
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,14 +12,17 @@
 #include "convert/convert_entry.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
-#include "web/listing_adapter.h"
+#include "tools/fondump/layout_detection.h"
+#include "tools/fondump/listing.h"
+#include "tools/fondump/output.h"
 
 namespace {
 
-PhoneEntry42 phonebook[EntryCount];  // the file's first 23,600 bytes, zeros past its end
+RawEntry phonebook[EntryCount];      // the file's first 23,600 bytes, zeros past its end
 PhoneEntry42 converted[EntryCount];  // the phonebook as fonconv writes it
 std::string file_name;               // the file's own name, as the page was given it
-double file_size = 0;                // its size in bytes
+std::uint64_t file_size = 0;         // its size in bytes
+Listing last_listing;                // the listing last asked for, for its status and notes
 std::string text_out;                // the last text handed to the page
 
 const char* Hand(std::string text) {
@@ -35,11 +39,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* StartPhonebook(const char* name, double size) {
   std::memset(phonebook, 0, sizeof phonebook);
   file_name = name;
-  file_size = size;
+  file_size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
   return phonebook[0].bytes;
 }
 
-// Today's year and month on the user's machine, which stand in for an entry's missing date.
+// The year and month that stand in for an entry's missing date: today's on the user's
+// machine, or the month the user chose.
 EMSCRIPTEN_KEEPALIVE void UseStartDate(int year, int month) {
   SetStartDate(static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month));
 }
@@ -55,50 +60,80 @@ EMSCRIPTEN_KEEPALIVE const char* DefaultDateText() {
   return Hand(iso);
 }
 
-// fondump's listing of the file: format 0 is JSON, 1 CSV; layout 0 tells it from the file,
-// 1 reads it as 4.x, 2 as 4.2; `all` keeps entries without texts; `as_converted` shows a 4.x
-// file as fonconv would convert it.
-EMSCRIPTEN_KEEPALIVE const char* Listing(int format, int layout, int all, int as_converted) {
+// What `fondump --json` (format 0) or `fondump --csv` (format 1) writes for the file: layout 0
+// tells it from the file, 1 reads it as 4.x, 2 as 4.2 (--layout); `all` keeps entries without
+// texts (--all); `as_converted` shows a 4.x file as fonconv would convert it (--converted).
+// "" when fondump would refuse: ListingStatus and ListingProblem tell why.
+EMSCRIPTEN_KEEPALIVE const char* ListingOf(int format, int layout, int all, int as_converted) {
   ListingRequest request;
-  request.format = format == 1 ? ListingFormat::kCsv : ListingFormat::kJson;
-  request.layout = layout == 1 ? LayoutChoice::k4x : layout == 2 ? LayoutChoice::k42
-                                                                 : LayoutChoice::kAuto;
+  request.file = file_name;
+  request.layout = layout == 1 ? LayoutChoice::k4x
+                   : layout == 2 ? LayoutChoice::k42
+                                 : LayoutChoice::kAuto;
   request.all = all != 0;
   request.converted = as_converted != 0;
-  return Hand(ListingText(file_name.c_str(), phonebook, request));
+  last_listing = BuildListing(phonebook[0].bytes, file_size, request);
+  if (last_listing.status != ListingStatus::kListed) return Hand("");
+  return Hand(format == 1 ? CsvText(last_listing) : JsonText(last_listing));
 }
 
-EMSCRIPTEN_KEEPALIVE int LooksLikeVersion42() {
-  return LooksLike42(phonebook) ? 1 : 0;
+// 0 when the last listing was made, 1 for a file fondump takes for no phonebook without a
+// chosen layout (empty, or not whole entries), 2 for a conversion of a file that looks 4.2.
+EMSCRIPTEN_KEEPALIVE int ListingStatusCode() {
+  switch (last_listing.status) {
+    case ListingStatus::kListed:
+      return 0;
+    case ListingStatus::kNotAPhonebook:
+      return 1;
+    case ListingStatus::kNotConvertible:
+      return 2;
+  }
+  return 0;
 }
 
-// What fondump says of a file that is not 23,600 bytes long, or "".
-EMSCRIPTEN_KEEPALIVE const char* FileSizeNote() {
-  return Hand(SizeNote(file_name.c_str(), file_size));
+// Why the last listing was refused, a sentence that follows the file's name.
+EMSCRIPTEN_KEEPALIVE const char* ListingProblem() {
+  return Hand(last_listing.problem);
+}
+
+// fondump's notes on the last listing (the file's size), a line each.
+EMSCRIPTEN_KEEPALIVE const char* ListingNotes() {
+  std::string notes;
+  for (const std::string& note : last_listing.notes) notes += note + "\n";
+  return Hand(notes);
+}
+
+// Why the file looks like version 4.2 already, as fondump tells it ("" when it does not): the
+// entries as the conversion reads them, zeros past the file's end. Asked for whatever the size,
+// so that a 4.2 file cut short is still told apart.
+EMSCRIPTEN_KEEPALIVE const char* Version42Reason() {
+  LayoutGuess guess = GuessLayout(phonebook, EntryCount);
+  return Hand(guess.layout == Layout::k42 ? std::move(guess.reason) : std::string());
 }
 
 // The converted phonebook, 23,600 bytes, as fonconv writes it: each entry cleared, then
-// converted from the file's entry of the same place.
+// converted from the file's entry in the same place.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    PhoneEntry4x old_entry;
-    std::memcpy(old_entry.bytes, phonebook[i].bytes, EntrySize);
     std::memset(converted[i].bytes, 0, EntrySize);
-    ConvertEntry(old_entry, converted[i]);
+    ConvertEntry(As4x(phonebook[i]), converted[i]);
   }
   return converted[0].bytes;
 }
 
-// The name fonconv gives the backup of the file: phone.fon becomes phone.old, PHONE.FON (or
-// Phone.Fon) PHONE.OLD (Phone.OLD), any other name the extension OLD.
+// The name fonconv gives the file's backup: phone.fon becomes phone.old, PHONE.FON (or
+// Phone.Fon) PHONE.OLD (Phone.OLD), and any other name takes the extension OLD. "" for a
+// name that would not fit in 255 characters, which fonconv refuses.
 EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
+  const Text255 old_extension = MakeText("OLD");
   const Text255 name = MakeText(file_name);
-  if (file_name.size() > 255 || ReplacedExtensionLength(name, MakeText("OLD")) > 255)
+  if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255)
     return Hand("");
   std::uint16_t dot = 0;
   FindExtensionDot(name, dot);
   const bool lower_case = dot != 0 && file_name.compare(dot, std::string::npos, "fon") == 0;
-  return Hand(std::string(AsStringView(ReplaceExtension(name, MakeText(lower_case ? "old" : "OLD")))));
+  const Text255 backup = ReplaceExtension(name, lower_case ? MakeText("old") : old_extension);
+  return Hand(std::string(AsStringView(backup)));
 }
 
 }  // extern "C"
