@@ -103,7 +103,7 @@
     const answer = core.listing({ layout: viewLayout, all: $('show-empty').checked });
     const listing = JSON.parse(answer.text);
     $('file-heading').textContent = `Entries of ${listing.file}`;
-    $('layout-note').textContent = `Version ${listing.layout}: the file ${listing.layout_note}.`;
+    $('layout-note').textContent = `${listing.file} ${listing.layout_note}.`;
     showNotes($('size-note'), answer.notes, '');
     fillTable($('entries-table'), captionOf(listing, 'Entries'), listing);
     if (listing.entries.length === 0)

@@ -38,7 +38,7 @@ extern "C" {
 // at most 23,600 bytes of the file into the returned buffer.
 EMSCRIPTEN_KEEPALIVE std::uint8_t* StartPhonebook(const char* name, double size) {
   std::memset(phonebook, 0, sizeof phonebook);
-  file_name = name;
+  file_name = name != nullptr ? name : "";
   file_size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
   return phonebook[0].bytes;
 }
@@ -67,7 +67,7 @@ EMSCRIPTEN_KEEPALIVE const char* DefaultDateText() {
 EMSCRIPTEN_KEEPALIVE const char* ListingOf(int format, int layout, int all, int as_converted) {
   ListingRequest request;
   request.file = file_name;
-  request.layout = layout == 1 ? LayoutChoice::k4x
+  request.layout = layout == 1   ? LayoutChoice::k4x
                    : layout == 2 ? LayoutChoice::k42
                                  : LayoutChoice::kAuto;
   request.all = all != 0;
@@ -127,8 +127,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
 EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
   const Text255 old_extension = MakeText("OLD");
   const Text255 name = MakeText(file_name);
-  if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255)
-    return Hand("");
+  if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
   std::uint16_t dot = 0;
   FindExtensionDot(name, dot);
   const bool lower_case = dot != 0 && file_name.compare(dot, std::string::npos, "fon") == 0;

@@ -8,6 +8,7 @@
 // Ends with "N passed, M failed"; exits 1 when a case failed, 77 when there is no browser.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -313,7 +314,7 @@ test('Convert downloads what fonconv writes, and the original under fonconv\'s b
 test('a file that looks like 4.2 is converted only after a confirmation', async () => {
   const page = await openPage();
   await openFile(page, files.converted);
-  check((await text(page, '#layout-note')).startsWith('Version 4.2: the file looks like version 4.2'), 'the layout note');
+  check((await text(page, '#layout-note')).startsWith('new.fon looks like version 4.2: '), 'the layout note');
   await page.click('#convert-button');
   check(await shown(page, '#caution'), 'the caution is shown');
   check(!(await shown(page, '#result')), 'nothing is converted before the confirmation');
@@ -335,7 +336,7 @@ test('a file that looks like 4.2 is converted only after a confirmation', async 
 
 test('a file of another size is converted with fondump\'s note on it', async () => {
   const page = await openPage();
-  for (const file of [files.short, files.long, files.part, files.empty]) await round(path.basename(file), async () => {
+  for (const file of [files.long, files.short, files.part, files.empty]) await round(path.basename(file), async () => {
     const name = path.basename(file);
     await openFile(page, file);
     const fondumpSays = fondump(file, '--layout', '4x', '--json').err.split('\n')
@@ -344,6 +345,7 @@ test('a file of another size is converted with fondump\'s note on it', async () 
     check(fondumpSays.length === 1, `fondump notes the size of ${name}`);
     check((await text(page, '#size-note')).includes(fondumpSays[0]), `the note on ${name}: ${await text(page, '#size-note')}`);
     await convert(page);
+    sameBytes((await download(page, '#converted-button')).bytes, fonconv(file, name).converted, `the conversion of ${name}`);
     const note = await text(page, '#result-size-note');
     check(note.includes(fondumpSays[0]) && note.includes('all 200 entries'), `the conversion's note on ${name}: ${note}`);
     check(!(await shown(page, '#caution')), `no caution for ${name}`);
@@ -456,21 +458,39 @@ async function figures() {
   }
   times.sort((a, b) => a - b);
   moduleTimes.sort((a, b) => a - b);
-  console.log(`figure: the module converting a full phonebook (200 entries): median ${moduleTimes[7].toFixed(2)} ms over 15 runs`);
+  console.log(`figure: in the page, the module's conversion of a full phonebook: median ${moduleTimes[7].toFixed(2)} ms ` +
+    '(the browser counts time in steps of 0.1 ms)');
   console.log(`figure: Convert on a full phonebook (200 entries, preview of all 200 included): median ${times[7].toFixed(1)} ms, ` +
     `fastest ${times[0].toFixed(1)} ms, slowest ${times[14].toFixed(1)} ms over 15 runs`);
   await page.close();
+
+  // The module alone, under node's engine (the browser's), over many conversions.
+  const createFonconvCore = createRequire(import.meta.url)(path.join(pageDir, 'fonconv-core.js'));
+  const module = await createFonconvCore();
+  const name = module._malloc(16);
+  module.stringToUTF8('FULL.FON', name, 16);
+  const at = module._StartPhonebook(name, PhoneFileSize);
+  module.HEAPU8.set(full, at);
+  for (let i = 0; i < 200; ++i) module._ConvertPhonebook();
+  const rounds = 2000;
+  const start = process.hrtime.bigint();
+  for (let i = 0; i < rounds; ++i) module._ConvertPhonebook();
+  const micros = Number(process.hrtime.bigint() - start) / 1000 / rounds;
+  console.log(`figure: the module converting a full phonebook (200 entries) under node: ${micros.toFixed(1)} µs a phonebook, ` +
+    `${(micros * 1000 / 200).toFixed(0)} ns an entry`);
 }
 
 // ---- Running ----------------------------------------------------------------------------
 
 let passed = 0, failed = 0;
 try {
-  for (const { name, body } of cases) {
+  // FONCONV_WEB_CASES=word runs only the cases whose names hold the word.
+  for (const { name, body } of cases.filter(({ name }) => name.includes(process.env.FONCONV_WEB_CASES || ''))) {
     try {
+      const start = Date.now();
       await body();
       ++passed;
-      console.log(`ok: ${name}`);
+      console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
     } catch (error) {
       ++failed;
       console.log(`FAILED: ${name}\n  ${String(error.stack || error).split('\n').slice(0, 4).join('\n  ')}`);
