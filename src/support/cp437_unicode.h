@@ -1,0 +1,14 @@
+// Code page 437, the character set of the phonebooks and of the run, and Unicode.
+//
+// Bytes 0x00 to 0x7F are ASCII (the control characters and 0x7F stay control characters, as the
+// C library's CP437 converter has them); bytes 0x80 to 0xFF are the accented letters, Greek
+// letters, line-drawing and other signs of the code page.
+#pragma once
+
+#include <cstdint>
+
+// The Unicode code point of a code-page-437 byte.
+char32_t UnicodeOfCp437(std::uint8_t byte);
+
+// The code-page-437 byte of a code point; false when the code page has no such character.
+bool Cp437OfUnicode(char32_t code_point, std::uint8_t& byte);
