@@ -1,5 +1,5 @@
-// The table behind the page's code-page-437 texts gives, for every one of the 256 bytes, the
-// characters the C library's converter gives, which is what fondump shows on Linux.
+// The page's code-page-437 texts (the code page's table, written as UTF-8) are, for every one
+// of the 256 bytes, what the C library's converter gives, which is what fondump shows on Linux.
 #include <gtest/gtest.h>
 #include <iconv.h>
 
