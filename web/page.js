@@ -139,7 +139,9 @@
     return core.listing({ csv, layout: convertedAs, all: $('show-empty').checked, converted: true }).text;
   }
 
-  function convert(layout) {
+  // Converts the file read as `layout`; `fromButton` moves the focus to the result, which a
+  // conversion redone for a changed month or view does not.
+  function convert(layout, fromButton) {
     if (!useStartMonth()) return;
     $('caution').hidden = true;
     performance.mark('fonconv-convert-start');
@@ -161,7 +163,7 @@
     $('converted-button').textContent = `Download the converted ${opened.name}`;
     $('backup-button').textContent = `Download the original as ${backup}`;
     $('result').hidden = false;
-    $('result-heading').focus();
+    if (fromButton) $('result-heading').focus();
     say(`Converted ${opened.name}: download the converted file and keep the backup beside it.`);
   }
 
@@ -182,7 +184,7 @@
       $('cancel-button').focus();
       return;
     }
-    convert(viewLayout);
+    convert(viewLayout, true);
   }
 
   async function openFile(file) {
@@ -253,7 +255,7 @@
       if (useStartMonth() && convertedAs !== null) convert(convertedAs);
     });
     $('convert-button').addEventListener('click', askToConvert);
-    $('convert-anyway-button').addEventListener('click', () => convert('4x'));
+    $('convert-anyway-button').addEventListener('click', () => convert('4x', true));
     $('cancel-button').addEventListener('click', () => {
       $('caution').hidden = true;
       $('convert-button').focus();
