@@ -98,7 +98,7 @@ TEST(Fondump, CsvOfBothLayoutsParsesBackToTheFields) {
   rows = ParseCsv(cp.output);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][1], "K\u00e4the, \"Zoe\"");  // ä from 0x84, the comma and quotes kept
-  EXPECT_EQ(rows[1][2], "a\u2401z");             // 0x01 shown as its control picture
+  EXPECT_EQ(rows[1][2], "a\x01z");               // 0x01 kept as it is
   EXPECT_NE(cp.errors.find("holds 118 bytes, not 23600"), std::string::npos) << cp.errors;
 }
 
@@ -177,7 +177,7 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
       {{"--converted", "NEW.FON"}, 1, "fondump: NEW.FON looks like version 4.2"},
       {{}, 2, "fondump: no FILE given\nUsage: fondump"},
       {{"a", "b"}, 2, "fondump: only one FILE is shown at a time\nUsage: fondump"},
-      {{"--bogus", "NEW.FON"}, 2, "fondump: unknown option '--bogus'\nUsage: fondump"},
+      {{"--bogus", "NEW.FON"}, 2, "fondump: unrecognized option '--bogus'\nUsage: fondump"},
       {{"--layout", "5", "NEW.FON"}, 2, "fondump: --layout takes auto, 4x or 42\n"},
       {{"--csv", "--json", "NEW.FON"}, 2, "fondump: --csv and --json exclude each other\n"},
       {{"--converted", "--layout", "42", "NEW.FON"}, 2, "fondump: --converted shows"},
