@@ -100,6 +100,11 @@ std::uint16_t ReadEntryTable() {
 }  // namespace
 
 int RunConversion(int argc, char** argv) {
+  // The version alone, before the banner, as command-line tools give it.
+  if (std::string_view first; FindFirstArgument(argc, argv, first) && IsVersionRequest(first)) {
+    WriteLine("fonconv " FONCONV_VERSION);
+    return 0;
+  }
   CaptureStartDate();
   StartConsole();
 
