@@ -6,6 +6,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
+[ -d "$build" ] || { echo "no build folder $build" >&2; exit 1; }
+build="$(cd "$build" && pwd)"  # the counts run in other folders
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
 if [ "$#" -eq 0 ]; then
   cmake --preset default >/dev/null
@@ -21,7 +23,10 @@ count() {  # count NAME COMMAND...: runs the command in a fresh folder under cal
   (cd "$scratch/$name" && printf y | valgrind --tool=callgrind \
      --callgrind-out-file="$scratch/$name.out" "$@" >/dev/null 2>"$scratch/$name.log")
   [ "$(stat -c %s "$scratch/$name/PHONE.FON")" = 23600 ] || { echo "$name: no conversion" >&2; exit 1; }
-  sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/$name.log"
+  local collected
+  collected=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$scratch/$name.log")
+  [ -n "$collected" ] || { echo "$name: callgrind gave no count" >&2; cat "$scratch/$name.log" >&2; exit 1; }
+  echo "$collected"
 }
 
 for sample in "" --full; do

@@ -92,6 +92,11 @@ int ReportWriteFailed() {
 }  // namespace
 
 int RunConversion(int argc, char** argv) {
+  // The version alone, before the banner, as command-line tools give it.
+  if (std::string_view first; FindFirstArgument(argc, argv, first) && IsVersionRequest(first)) {
+    WriteLine("fonconv " FONCONV_VERSION);
+    return 0;
+  }
   CaptureStartDate();
   StartLocaleText();  // names in folders are in the locale's character set
   StartConsole();

@@ -2,7 +2,6 @@
 // previews what fonconv would make of a version 4.x phonebook, without writing anything. This
 // file is the Linux command line around the listing: options, reading the file, the terminal.
 #include <fcntl.h>
-#include <getopt.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -16,15 +15,16 @@
 #include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
+#include "tools/option_problem.h"
 
 namespace {
 
 constexpr const char* kUsage = "Usage: fondump [OPTION]... FILE\n";
 
 constexpr const char* kAbout =
-    "Shows the entries of a phonebook (a FON file of 200 entries of 118 bytes), in the\n"
-    "version 4.x layout or the version 4.2 layout that fonconv writes. FILE - is standard\n"
-    "input. Nothing is written to any file.\n";
+    "Shows the entries of a phonebook (a FON file of 200 entries of 118 bytes) in the\n"
+    "version 4.x layout or in the 4.2 layout that fonconv writes. With FILE -, reads\n"
+    "standard input. Nothing is written to any file.\n";
 
 constexpr const char* kHelp =
     "\n"
@@ -88,33 +88,6 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
-const char* LongName(int code) {
-  for (const option& o : kOptions)
-    if (o.name != nullptr && o.val == code) return o.name;
-  return "";
-}
-
-// The option error getopt_long reported, told apart and named as GNU getopt names them.
-std::string OptionProblem(int result, char** argv) {
-  const std::string element = argv[optind - 1];
-  const bool long_form = element.rfind("--", 0) == 0;
-  if (result == ':') {
-    if (long_form) return "option '--" + std::string(LongName(optopt)) + "' requires an argument";
-    return std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
-  }
-  if (optopt >= 256 || (optopt != 0 && std::strchr(kShortOptions, optopt) != nullptr))
-    return "option '--" + std::string(LongName(optopt)) + "' doesn't allow an argument";
-  if (optopt != 0) return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
-  const std::string name = element.substr(2, element.find('=') - 2);
-  std::string candidates;
-  for (const option& o : kOptions)
-    if (o.name != nullptr && std::string_view(o.name).rfind(name, 0) == 0)
-      candidates += std::string(" '--") + o.name + "'";
-  if (!name.empty() && candidates.find(' ', 1) != std::string::npos)
-    return "option '" + element + "' is ambiguous; possibilities:" + candidates;
-  return "unrecognized option '" + element + "'";
-}
-
 int ChooseFormat(Options& options, Format format, const char* option_name) {
   if (options.format_option != nullptr && options.format != format) {
     return UsageError(std::string("--") + options.format_option + " and --" + option_name +
@@ -164,7 +137,7 @@ int ParseOptions(int argc, char** argv, Options& options) {
         std::fputs("fondump " FONCONV_VERSION "\n", stdout);
         return -1;
       default:
-        return UsageError(OptionProblem(c, argv));
+        return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
     }
     if (status != 0) return status;
   }
