@@ -24,10 +24,10 @@ FieldValue Shown(const char* name, std::string shown) {
 }
 
 std::string IsoDate(DayNumber day_number) {
-  std::int16_t day = 0, month = 0, year = 0;
-  if (!DateOfDayNumber(day_number, day, month, year)) return "";
+  const std::optional<CivilDate> date = DateOfDayNumber(day_number);
+  if (!date) return "";
   char iso[16];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
   return iso;
 }
 
