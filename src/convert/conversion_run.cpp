@@ -18,7 +18,6 @@ namespace {
 
 // All storage of the run is static: nothing is allocated while it runs.
 PhoneEntry4x EntryTable[EntryCount];  // entry I of the file is EntryTable[I - 1]
-PhoneEntry4x ReadBuffer;
 PhoneEntry42 NewEntryBuffer;
 std::uint8_t Answer;
 PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
@@ -68,9 +67,9 @@ std::uint16_t ReadEntryTable() {
   std::uint16_t failure = TakePendingIoError();
   if (failure != 0) return failure;
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    std::memset(ReadBuffer.bytes, 0, EntrySize);
-    ReadRecord(phone_file, ReadBuffer.bytes, EntrySize);
-    std::memcpy(EntryTable[i].bytes, ReadBuffer.bytes, EntrySize);
+    // Read in place: an entry of the table is zero until read, as a cleared buffer would be,
+    // so a short record leaves zeros after the bytes it had.
+    ReadRecord(phone_file, EntryTable[i].bytes, EntrySize);
     std::uint16_t outcome = TakePendingIoError();
     if (outcome != 0 && outcome != kEndOfFileError) {
       failure = outcome;
@@ -197,8 +196,10 @@ int RunConversion(int argc, char** argv) {
   if (!IoErrorIsPending()) SyncFolder(Names.folder);  // the new file's name
   if (TakePendingIoError() != 0) return ReportWriteFailed();
 
+  // ConvertEntry sets the same bytes for every entry and leaves the others alone, so the
+  // buffer is cleared once and each new entry is as if made in a cleared one.
+  std::memset(NewEntryBuffer.bytes, 0, EntrySize);
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    std::memset(NewEntryBuffer.bytes, 0, EntrySize);
     ConvertEntry(EntryTable[i], NewEntryBuffer);
     WriteRecord(new_file, NewEntryBuffer.bytes, EntrySize);
     if (TakePendingIoError() != 0) return ReportWriteFailed();

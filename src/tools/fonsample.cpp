@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < (full ? EntryCount : kSampleCount); ++i) {
     const Sample& s = kSamples[i % kSampleCount];
     std::uint8_t* e = table[i].bytes;
-    PutText(e, 0, 29, s.name);  // the old field reaches past the 27 characters that count
+    PutText(e, 0, 29, s.name);  // a long name fills 28-29 too; the conversion reads only 1-27
     PutText(e, 30, 19, s.number);
     StoreU16(e + 50, s.word50);
     StoreU16(e + 52, static_cast<std::uint16_t>(i + 1));

@@ -1,6 +1,7 @@
 #include "tools/fondump/entry_fields.h"
 
 #include <cstring>
+#include <optional>
 
 #include "tools/fondump/cp437.h"
 
@@ -35,14 +36,13 @@ void AppendDigits(std::string& out, int value, int digits) {
 
 FieldValue Date(const char* name, DayNumber day_number) {
   if (day_number == NoDate) return NoValue(name, FieldKind::kDate);
-  std::int16_t day = 0, month = 0, year = 0;
   std::string shown;
-  if (DateOfDayNumber(day_number, day, month, year)) {
-    AppendDigits(shown, year, 4);
+  if (const std::optional<CivilDate> date = DateOfDayNumber(day_number)) {
+    AppendDigits(shown, date->year, 4);
     shown += '-';
-    AppendDigits(shown, month, 2);
+    AppendDigits(shown, date->month, 2);
     shown += '-';
-    AppendDigits(shown, day, 2);
+    AppendDigits(shown, date->day, 2);
   } else {
     shown = std::to_string(day_number);  // past 31 December 2078: no date, but not NoDate
   }
