@@ -155,7 +155,7 @@ TEST(ProcessEnvironment, TheArgumentIsTextInTheLocalesCharacterSet) {
   };
   for (const auto& row : rows) {
     RunOptions options;
-    options.locale = row.locale;
+    options.environment = {{"LC_ALL", row.locale}};
     Outcome run = RunIn(kPhone, {row.argument}, "n", options);
     EXPECT_EQ(run.result.output, row.output) << row.what;
     EXPECT_EQ(run.result.status, 0) << row.what;
@@ -184,7 +184,7 @@ TEST(ProcessEnvironment, KeysAreCharactersOfTheLocalesCharacterSet) {
   };
   for (const auto& row : rows) {
     RunOptions options;
-    options.locale = row.locale;
+    options.environment = {{"LC_ALL", row.locale}};
     Outcome run = RunIn(kPhone, {"phone"}, row.keys, options);
     EXPECT_EQ(run.result.output, row.output) << row.what;
     EXPECT_EQ(run.result.status, 0) << row.what;

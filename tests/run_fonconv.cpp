@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,7 +58,7 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   closedir(dir);
 }
 
-// The signals, locale and descriptors the run starts with, whatever the test runner had.
+// The signals, limits and descriptors the run starts with, whatever the test runner had.
 void SetUpProcessEnvironment(const RunOptions& options) {
   for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
     if (signal_number != SIGKILL && signal_number != SIGSTOP) signal(signal_number, SIG_DFL);
@@ -68,7 +69,6 @@ void SetUpProcessEnvironment(const RunOptions& options) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   rlimit no_core{0, 0};  // the runs ended by SIGSEGV and the like leave no core file behind
   setrlimit(RLIMIT_CORE, &no_core);
-  setenv("LC_ALL", options.locale.c_str(), 1);
   if (options.nonblocking_input)
     fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
   for (int descriptor : options.closed_descriptors) close(descriptor);
@@ -84,6 +84,20 @@ void Print(const std::string& text) {
   }
 }
 
+// A copy of the binary in memory, for a run as another user: that user may not reach the
+// binary's folder (a clone inside a folder of mode 0700, as root's home or a mktemp -d folder
+// is). Made while the child still has our rights; -1 when it cannot be made.
+int CopyOfBinary(const std::string& binary) {
+  const int from = open(binary.c_str(), O_RDONLY | O_CLOEXEC);
+  const int copy = memfd_create("fonconv-under-test", MFD_CLOEXEC);
+  bool copied = from >= 0 && copy >= 0 && fchmod(copy, 0755) == 0;
+  char buffer[1 << 16];
+  for (ssize_t n; copied && (n = read(from, buffer, sizeof buffer)) != 0;)
+    copied = n > 0 && write(copy, buffer, static_cast<std::size_t>(n)) == n;
+  if (from >= 0) close(from);
+  return copied ? copy : -1;
+}
+
 // In the child: everything but the standard streams is set up here, then fonconv starts.
 [[noreturn]] void ExecFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
                               const RunOptions& options) {
@@ -93,12 +107,18 @@ void Print(const std::string& text) {
   } else {
     setenv("FONCONV_FAULT", options.fault.c_str(), 1);
   }
+  setenv("LC_ALL", "C", 1);
+  for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  if (options.file_mask >= 0) umask(static_cast<mode_t>(options.file_mask));
   if (options.file_size_limit >= 0) {
     rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                  static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  int binary_copy = -1;
   if (options.run_as != 0 && geteuid() == 0) {
+    binary_copy = CopyOfBinary(options.binary);
+    if (binary_copy < 0) _exit(124);
     if (setgid(options.run_as) != 0 || setuid(options.run_as) != 0) _exit(125);
   }
   SetUpProcessEnvironment(options);
@@ -106,7 +126,11 @@ void Print(const std::string& text) {
   argv.push_back(const_cast<char*>(options.binary.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(options.binary.c_str(), argv.data());
+  if (binary_copy >= 0) {
+    fexecve(binary_copy, argv.data(), environ);
+  } else {
+    execv(options.binary.c_str(), argv.data());
+  }
   _exit(127);
 }
 

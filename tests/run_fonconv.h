@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Name (relative to the scratch folder) to content; a directory shows as "<dir>" and a
@@ -25,10 +26,13 @@ struct RunOptions {
   // Called when the child has stopped itself (a "pause" of the fault seam); it is continued
   // right after.
   std::function<void(pid_t)> on_stop;
+  // Files and names: the run's umask (-1 leaves it as it is), and variables set in its
+  // environment (LC_ALL is C unless set here, so that names are code page 437 bytes).
+  int file_mask = -1;
+  std::vector<std::pair<std::string, std::string>> environment;
 
   // The process environment the run starts in. Every signal has its default action and none
   // is blocked, but those listed here are ignored (as nohup or a shell leaves them).
-  std::string locale = "C";  // LC_ALL
   std::vector<int> ignored_signals;
   std::vector<int> closed_descriptors;  // of 0, 1 and 2: closed, as `>&-` leaves them
   bool nonblocking_input = false;       // standard input with O_NONBLOCK set
@@ -82,5 +86,5 @@ RunResult RunFonconvOnTerminal(const ScratchFolder& folder, const std::vector<st
 
 std::string ReadFileBytes(const std::string& path);
 
-// True when the machine has the locale `name` (for RunOptions::locale).
+// True when the machine has the locale `name` (for LC_ALL in RunOptions::environment).
 bool LocaleAvailable(const std::string& name);

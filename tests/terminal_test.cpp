@@ -44,7 +44,7 @@ TEST(Terminal, KeysThatHoldAYOrAnNInTheirBytesAnswerNothing) {
       "\x1c"                              // Ctrl-\, the terminal's quit character
       "\xC3\x98\xD0\x98\xE2\x80\x98";     // Ø, И and ‘, whose last byte is ÿ in code page 437
   RunOptions options;
-  options.locale = "C.UTF-8";
+  options.environment = {{"LC_ALL", "C.UTF-8"}};
   ScratchFolder folder;
   folder.Put(kPhone);
   RunResult run =
@@ -115,7 +115,7 @@ TEST(Terminal, EverySignalThatEndsTheRunRestoresTheTerminal) {
 // A request to end that comes between the rename and the close of the new file waits for the
 // close: the conversion is whole, and then the process ends as the signal ends it, before the
 // closing lines. The test build stops itself at the file operation (a seam: the window is
-// about a millisecond long), the signal is sent, and the run is continued.
+// a matter of milliseconds), the signal is sent, and the run is continued.
 TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
   const struct {
     std::string pause;

@@ -37,3 +37,7 @@ ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argume
 bool IsHelpRequest(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
+
+bool IsVersionRequest(std::string_view argument) {
+  return argument == "--version";
+}

@@ -22,3 +22,6 @@ ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argume
 
 // "--help", "-h" and "/?" ask for the usage text.
 bool IsHelpRequest(std::string_view argument);
+
+// "--version" asks for the program's name and version.
+bool IsVersionRequest(std::string_view argument);
