@@ -11,7 +11,6 @@
 #include "platform/pending_io_error.h"
 #include "platform/process_exit.h"
 #include "platform/signals.h"
-#include "platform/terminal_mode.h"
 
 namespace {
 
@@ -294,7 +293,7 @@ bool ConsoleReadKey(std::uint8_t& key) {
     scan_code_queued = false;
     return true;
   }
-  input_is_terminal = EnterKeyMode();
+  input_is_terminal = EnterGuardedKeyMode();
   for (;;) {
     std::uint8_t byte;
     if (ReadByte(byte, kWaitForEver) != 1) return false;

@@ -58,8 +58,8 @@ void OnContinue(int) {
   ResumeKeyMode();
 }
 
-// A signal the program was started with orders to ignore stays ignored. (StartSignals blocks
-// every signal meanwhile, so none comes in between the two calls.)
+// A signal the program was started with orders to ignore stays ignored. (Every signal is
+// blocked meanwhile, so none comes in between the two calls.)
 void Catch(int signal_number, void (*handler)(int)) {
   struct sigaction previous {};
   SetDisposition(signal_number, handler, &previous);
@@ -72,24 +72,37 @@ void StartSignals() {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  sigemptyset(&held_signals);
   Catch(SIGINT, OnBreak);
-  for (int signal_number : kRequestsToEnd) {
-    Catch(signal_number, OnEnd);
-    sigaddset(&held_signals, signal_number);
-  }
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    Catch(signal_number, OnEnd);
-    sigaddset(&held_signals, signal_number);
-  }
-  for (int signal_number : kFaults) Catch(signal_number, OnEnd);
-  Catch(SIGTSTP, OnStop);
-  SetDisposition(SIGCONT, OnContinue);
   // A reader that went away must not end the run between the rename and the new file, and a
   // file-size limit must fail the write (EFBIG) rather than end the run unreported.
   SetDisposition(SIGPIPE, SIG_IGN);
   SetDisposition(SIGXFSZ, SIG_IGN);
+  sigemptyset(&held_signals);
+  for (int signal_number : kRequestsToEnd) sigaddset(&held_signals, signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    sigaddset(&held_signals, signal_number);
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Until the terminal is changed, a request to end has nothing to put back, and its default
+// action is all it needs: the handlers that restore the terminal are installed with key mode.
+bool EnterGuardedKeyMode() {
+  static bool guarded = false;
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);  // no signal between the change and its handlers
+  const bool terminal = EnterKeyMode();
+  if (terminal && !guarded) {
+    guarded = true;
+    for (int signal_number : kRequestsToEnd) Catch(signal_number, OnEnd);
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+      Catch(signal_number, OnEnd);
+    for (int signal_number : kFaults) Catch(signal_number, OnEnd);
+    Catch(SIGTSTP, OnStop);
+    SetDisposition(SIGCONT, OnContinue);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return terminal;
 }
 
 bool BreakRequested() {

@@ -7,8 +7,14 @@
 // away and a file-size limit do not end the process: the write fails and is reported.
 #pragma once
 
-// Installs the handlers. Called once at start, before any output.
+// Installs the break handler and ignores SIGPIPE and SIGXFSZ. Called once at start, before any
+// output.
 void StartSignals();
+
+// Puts a terminal on standard input into key mode (EnterKeyMode of terminal_mode.h), together
+// with the handlers that put it back when a signal ends or stops the process. True when
+// standard input is a terminal.
+bool EnterGuardedKeyMode();
 
 // True once a break has arrived.
 bool BreakRequested();
