@@ -18,7 +18,8 @@ class ConvertEntryTest : public ::testing::Test {
 
 void PutText(PhoneEntry4x& e, std::size_t offset, std::uint8_t length, const std::string& chars) {
   e.bytes[offset] = length;
-  for (std::size_t i = 0; i < chars.size(); ++i) e.bytes[offset + 1 + i] = chars[i];
+  for (std::size_t i = 0; i < chars.size(); ++i)
+    e.bytes[offset + 1 + i] = static_cast<std::uint8_t>(chars[i]);
 }
 
 PhoneEntry42 Convert(const PhoneEntry4x& old_entry) {

@@ -113,8 +113,10 @@ TEST(EndToEnd, ShortEmptyAndLongPhoneFiles) {
   const std::string zero = NewZeroEntry();
   // 1,000 bytes: entries 1-8 whole, entry 9 holds 56 bytes and zeros, entries 10-200 zero.
   std::string thousand(1000, '\0');
-  for (int i = 0; i < 1000; i += 118)
-    thousand.replace(i, std::min(118, 1000 - i), OldAda().bytes.substr(0, std::min(118, 1000 - i)));
+  for (std::size_t i = 0; i < 1000; i += 118) {
+    const std::size_t count = std::min<std::size_t>(118, 1000 - i);
+    thousand.replace(i, count, OldAda().bytes.substr(0, count));
+  }
   Entry ninth;
   ninth.bytes.replace(0, 56, OldAda().bytes.substr(0, 56));
   // The first 56 bytes of OldAda hold Text0, Text30, Word50 and Word52-54: nothing past them.
@@ -296,7 +298,8 @@ TEST(EndToEnd, FileSizeLimitStopsTheWritingAtTheEntryThatMeetsIt) {
     RunResult result = RunFonconv(folder, {"phone"}, "y", options);
     EXPECT_EQ(result.output, Writing("PHONE.FON", "PHONE.OLD") + kWriteFailed) << limit;
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", CutNewFile(limit)}, {"PHONE.OLD", kOldFile}}))
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", CutNewFile(static_cast<std::size_t>(limit))},
+                                    {"PHONE.OLD", kOldFile}}))
         << limit;
     RunResult second = RunFonconv(folder, {"phone"}, "y");
     EXPECT_EQ(second.output, Accepted("PHONE.FON") + BackupExists("PHONE.OLD"));

@@ -31,11 +31,11 @@ struct FailurePoint {
 };
 
 // Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
-// The calls come in this order: the folder's open (a second one when it cannot be read); the backup's scan of the folder (a rewind
-// and two reads of its entries); the phone file's scan, with the query of the one entry that
-// matches; the open of the phone file, its status, 200 reads and its close; the rename, the
-// folder's sync; the create, the new file's owner and mode, the folder's sync; 200 writes, the
-// new file's sync and its close.
+// The calls come in this order: the folder's open (a second one when it cannot be read); the
+// backup's scan of the folder (a rewind and two reads of its entries); the phone file's scan, with
+// the query of the one entry that matches; the open of the phone file, its status, 200 reads and
+// its close; the rename, the folder's sync; the create, the new file's owner and mode, the folder's
+// sync; 200 writes, the new file's sync and its close.
 std::vector<FailurePoint> AllFailurePoints() {
   const std::string read_failed = Accepted(kName) + "   Starting Conversion\r\n" +
                                   Unchanged("   Error reading PHONE.FON: Input/output error");
@@ -101,7 +101,7 @@ std::vector<FailurePoint> AllFailurePoints() {
   points.push_back(
       {"sync:2:EIO", Writing(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
   for (int k = 1; k <= 200; ++k) {
-    const std::string kept = NewFile().substr(0, (k - 1) * 118);
+    const std::string kept = NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118);
     points.push_back({"write:" + std::to_string(k) + ":ENOSPC",
                       Writing(kName, kBackup) + kWriteFailed,
                       {{"PHONE.FON", kept}, {"PHONE.OLD", kOldFile}},
@@ -109,7 +109,7 @@ std::vector<FailurePoint> AllFailurePoints() {
     points.push_back(
         {"write:" + std::to_string(k) + ":short",
          Writing(kName, kBackup) + kWriteFailed,
-         {{"PHONE.FON", NewFile().substr(0, (k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
+         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
          backup_refusal});
   }
   points.push_back(

@@ -270,7 +270,7 @@ TEST(Fondump, ExportsGiveEveryTextByteBack) {
   ASSERT_EQ(rows[1][1].substr(0, 3), "\u2400");
   std::string from_csv;
   for (std::size_t r = 1; r < rows.size(); ++r) {
-    for (std::size_t column : {1, 2, 7, 12}) {
+    for (std::size_t column : {1u, 2u, 7u, 12u}) {
       const std::size_t skip = r == 1 && column == 1 ? 3 : 0;  // the U+2400 checked above
       from_csv += Utf8ToCp437(rows[r][column].substr(skip));
     }

@@ -52,13 +52,19 @@ TEST(FreedName, WhatAppearsAtTheFreedNameIsNeitherEmptiedNorWrittenThrough) {
     Files after;
   } rows[] = {
       {"a hard link to the backup",
-       [](const ScratchFolder& f) { link(In(f, "PHONE.OLD").c_str(), In(f, "PHONE.FON").c_str()); },
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(link(In(f, "PHONE.OLD").c_str(), In(f, "PHONE.FON").c_str()), 0);
+       },
        {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
       {"a symbolic link to the backup",
-       [](const ScratchFolder& f) { symlink("PHONE.OLD", In(f, "PHONE.FON").c_str()); },
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(symlink("PHONE.OLD", In(f, "PHONE.FON").c_str()), 0);
+       },
        {{"PHONE.FON", "-> PHONE.OLD"}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
       {"a symbolic link to another file",
-       [](const ScratchFolder& f) { symlink("victim.dat", In(f, "PHONE.FON").c_str()); },
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(symlink("victim.dat", In(f, "PHONE.FON").c_str()), 0);
+       },
        {{"PHONE.FON", "-> victim.dat"}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
       {"another program's new file",
        [](const ScratchFolder& f) {
@@ -97,7 +103,9 @@ TEST(FreedName, AWatcherThatLinksAtOnceNeverEmptiesTheBackup) {
         for (ssize_t at = 0; at < got;) {
           const auto* event = reinterpret_cast<const inotify_event*>(events + at);
           if (event->len > 0 && std::string(event->name) == "PHONE.OLD") {
-            link(In(folder, "PHONE.OLD").c_str(), In(folder, "PHONE.FON").c_str());
+            // The race is the run's to win or lose: a link that fails is a lost race.
+            if (link(In(folder, "PHONE.OLD").c_str(), In(folder, "PHONE.FON").c_str()) != 0) {
+            }
             return;
           }
           at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
@@ -131,7 +139,7 @@ TEST(FreedName, AFolderLinkSwappedDuringTheRunDoesNotMoveTheNewFile) {
   RunOptions options = Faulty("create:1:pause");
   options.on_stop = [&](pid_t) {
     unlink(In(folder, "comm").c_str());
-    symlink("b", In(folder, "comm").c_str());
+    ASSERT_EQ(symlink("b", In(folder, "comm").c_str()), 0);
   };
   RunResult run = RunFonconv(folder, {"comm/phone"}, "y", options);
   EXPECT_EQ(run.output, Complete("COMM/PHONE.FON", "COMM/PHONE.OLD"));
@@ -151,7 +159,8 @@ TEST(TheOpen, APipeOrADeviceInThePhoneFilesPlaceIsNotRead) {
     std::string shows;
   } rows[] = {
       {"a pipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, "<special>"},
-      {"a link to /dev/zero", [](const std::string& path) { symlink("/dev/zero", path.c_str()); },
+      {"a link to /dev/zero",
+       [](const std::string& path) { EXPECT_EQ(symlink("/dev/zero", path.c_str()), 0); },
        "-> /dev/zero"},
   };
   for (const Row& row : rows) {

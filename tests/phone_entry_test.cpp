@@ -36,7 +36,8 @@ TEST(PhoneEntry4x, TextsTakeNoCharacterFromBeyondTheirField) {
       {87, 14, [](const PhoneEntry4x& x) { return CutText<255>(Text87(x)); }},
   };
   for (const auto& c : cases) {
-    for (std::uint8_t length : {0, 5, 12, 14, 19, 27, 29, 255}) {
+    for (unsigned length_value : {0u, 5u, 12u, 14u, 19u, 27u, 29u, 255u}) {
+      const auto length = static_cast<std::uint8_t>(length_value);
       e.bytes[c.offset] = length;
       Text255 t = c.read(e);
       EXPECT_EQ(t.Length(), std::min<std::size_t>(length, c.readable)) << c.offset;

@@ -45,7 +45,7 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
     if (S_ISLNK(status.st_mode)) {
       char target[4096];
       ssize_t n = readlink(full.c_str(), target, sizeof target);
-      files[relative] = "-> " + std::string(target, n > 0 ? n : 0);
+      files[relative] = "-> " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0);
     } else if (S_ISDIR(status.st_mode)) {
       files[relative] = "<dir>";
       ListInto(root, relative, files);
@@ -202,7 +202,7 @@ class ChildWatch {
           --open_streams;
           continue;
         }
-        (i == 0 ? result.output : result.errors).append(buffer, n);
+        (i == 0 ? result.output : result.errors).append(buffer, static_cast<std::size_t>(n));
       }
       if (!notified && result.output.find(options_.when_printed) != std::string::npos) {
         notified = true;
