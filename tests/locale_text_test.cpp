@@ -45,7 +45,8 @@ TEST(Cp437Unicode, EveryByteAsTheCLibraryConvertsIt) {
     char* out_at = reinterpret_cast<char*>(out);
     std::size_t in_left = 1, out_left = 4;
     ASSERT_NE(iconv(to_ucs4, &in_at, &in_left, &out_at, &out_left), static_cast<std::size_t>(-1));
-    const char32_t expected = out[0] | out[1] << 8 | out[2] << 16 | char32_t{out[3]} << 24;
+    const char32_t expected =
+        char32_t{out[0]} | char32_t{out[1]} << 8 | char32_t{out[2]} << 16 | char32_t{out[3]} << 24;
     EXPECT_EQ(UnicodeOfCp437(static_cast<std::uint8_t>(b)), expected) << "byte " << b;
     std::uint8_t back = 0;
     EXPECT_TRUE(Cp437OfUnicode(expected, back));
