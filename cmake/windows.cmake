@@ -1,0 +1,39 @@
+# The Windows build: the platform layer of src/platform/windows/ in place of the POSIX one, and
+# the header-only libraries of the build machine made visible to the cross build.
+
+# The POSIX layer's units go; those that use only the standard library stay.
+set(FONCONV_PORTABLE_PLATFORM_SOURCES src/platform/process_exit.cpp)
+list(FILTER FONCONV_CORE_SOURCES EXCLUDE REGEX "^src/platform/[^/]+\\.cpp$")
+list(APPEND FONCONV_CORE_SOURCES ${FONCONV_PORTABLE_PLATFORM_SOURCES}
+  src/platform/windows/clock.cpp
+  src/platform/windows/command_line.cpp
+  src/platform/windows/console.cpp
+  src/platform/windows/cp437_wide.cpp
+  src/platform/windows/file_system.cpp
+  src/platform/windows/key_translation.cpp
+  src/platform/windows/pending_io_error.cpp
+  src/platform/windows/record_file.cpp
+  src/platform/windows/wide_path.cpp
+)
+
+# nlohmann/json is header-only: a copy of Debian's headers and package files under a root of
+# its own lets find_package find it without also finding the build machine's libraries.
+set(FONCONV_HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+if(EXISTS /usr/share/cmake/nlohmann_json AND NOT EXISTS ${FONCONV_HOST_HEADERS}/include/nlohmann)
+  file(COPY /usr/include/nlohmann DESTINATION ${FONCONV_HOST_HEADERS}/include)
+  file(COPY /usr/share/cmake/nlohmann_json DESTINATION ${FONCONV_HOST_HEADERS}/share/cmake)
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${FONCONV_HOST_HEADERS})
+
+# The support routines see the Windows form of the file layer's seam.
+include_directories(BEFORE ${PROJECT_SOURCE_DIR}/src/platform/windows/seam)
+
+# The C runtime opens files and the standard streams in binary mode (mingw-w64's binmode.o):
+# the companions write their bytes as they are, with no CR put before each line feed.
+add_link_options(/usr/${FONCONV_MINGW_TRIPLET}/lib/binmode.o)
+
+# The executables side by side, so that the tests find the programs beside themselves.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+# fondump converts code page 437 with the system's MultiByteToWideChar.
+set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
