@@ -28,9 +28,9 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${FONCONV_HOST_HEADERS})
 # The support routines see the Windows form of the file layer's seam.
 include_directories(BEFORE ${PROJECT_SOURCE_DIR}/src/platform/windows/seam)
 
-# The C runtime opens files and the standard streams in binary mode (mingw-w64's binmode.o):
-# the companions write their bytes as they are, with no CR put before each line feed.
-add_link_options(/usr/${FONCONV_MINGW_TRIPLET}/lib/binmode.o)
+# Every executable gets the C runtime's binary mode (see binary_mode.cpp).
+add_library(fonconv_binary_mode OBJECT src/platform/windows/binary_mode.cpp)
+link_libraries(fonconv_binary_mode)
 
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -1,6 +1,7 @@
 // Paths for the file calls of Windows: a code-page-437 path, with slashes or backslashes,
-// made whole (GetFullPathNameW) and given the \\?\ form, so that names past MAX_PATH work
-// and no name in a folder is taken for a device (CON.FON, NUL.FON).
+// made whole (GetFullPathNameW) and given the \\?\ form, so that names past MAX_PATH work.
+// A name that the system takes for a device (\\.\COM1, and CON.FON on older systems) is
+// refused.
 #pragma once
 
 #include <cstddef>
