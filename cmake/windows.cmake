@@ -37,3 +37,12 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
 # fondump converts code page 437 with the system's MultiByteToWideChar.
 set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
+
+# The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
+# pages that the other install rules add.
+set(CPACK_PACKAGE_FILE_NAME fonconv-${PROJECT_VERSION}-win64)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL windows_zip)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+cmake_language(DEFER CALL include ${PROJECT_SOURCE_DIR}/packaging/windows/zip.cmake)
