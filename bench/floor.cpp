@@ -1,9 +1,14 @@
-// The floor of a conversion's cost: exactly the file work that fonconv does for a phonebook,
-// and nothing else. It opens and reads the 200 records of 118 bytes, closes the file, renames
-// it to the backup, creates the new file, writes 200 records of 118 bytes and closes it.
-// Usage: floor PHONE.FON PHONE.OLD
+// The floor of a conversion's cost: the work that no conversion of a phonebook can avoid, and
+// nothing else, built and linked like fonconv. It reads the local date (the C library sets up
+// the time zone for it), writes the twelve lines of a conversion's transcript, reads the answer
+// key, opens and reads the 23,600 bytes of the phonebook, renames it to the backup, creates the
+// new file, writes 200 records of 118 bytes, syncs the new file and its folder, and closes it.
+// No entry is converted: the records written are those read.
+// Usage: floor PHONE.FON PHONE.OLD   (run in the phonebook's folder, the key on standard input)
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -11,20 +16,47 @@ namespace {
 constexpr int kEntrySize = 118;
 constexpr int kEntryCount = 200;
 unsigned char table[kEntryCount][kEntrySize];
+volatile int start_month;  // kept, so that the date is really read
+
+bool Show(const char* line) {
+  const size_t size = strlen(line);
+  return write(STDOUT_FILENO, line, size) == static_cast<ssize_t>(size);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  int in = open(argv[1], O_RDONLY | O_CLOEXEC);
-  if (in < 0) return 1;
-  for (auto& record : table)
-    if (read(in, record, kEntrySize) < 0) return 1;
+  const time_t now = time(nullptr);
+  struct tm local;
+  if (localtime_r(&now, &local) == nullptr) return 1;
+  start_month = local.tm_mon + 1;
+
+  Show("\r\nValmora 4.x --> 4.2  Phone File Converter\r\n");
+  Show("\r\nThis will convert PHONE.FON to the new 4.2 format.\r\n");
+  Show("Continue ? (y/n) ");
+  char key = 0;
+  if (read(STDIN_FILENO, &key, 1) != 1) return 1;
+  Show("Y\r\n");
+  Show("\r\n");
+  Show("   Starting Conversion\r\n");
+
+  const int in = open(argv[1], O_RDONLY | O_CLOEXEC);
+  if (in < 0 || read(in, table, sizeof table) != static_cast<ssize_t>(sizeof table)) return 1;
   close(in);
+  Show("   Renaming PHONE.FON\r\n");
+  Show("         to PHONE.OLD\r\n");
   if (renameat2(AT_FDCWD, argv[1], AT_FDCWD, argv[2], RENAME_NOREPLACE) != 0) return 1;
-  int out = open(argv[1], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int out = open(argv[1], O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) return 1;
+  Show("   Writing  PHONE.FON\r\n");
   for (auto& record : table)
     if (write(out, record, kEntrySize) != kEntrySize) return 1;
-  return close(out) == 0 ? 0 : 1;
+  const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fsync(out) != 0 || folder < 0 || fsync(folder) != 0) return 1;
+  close(folder);
+  if (close(out) != 0) return 1;
+  Show("   Conversion Complete\r\n");
+  Show("\r\n");
+  return 0;
 }

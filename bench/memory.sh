@@ -4,7 +4,7 @@
 # Usage: bench/memory.sh [BUILD_DIR]   (default: build, configured by the default preset)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build}"
+build="$(cd "${1:-$root/build}" && pwd)"  # the runs below change folder
 if [ "$#" -eq 0 ]; then
   cmake --preset default >/dev/null
   cmake --build --preset default --target fonconv fonsample floor >/dev/null

@@ -11,6 +11,7 @@ list(APPEND FONCONV_CORE_SOURCES ${FONCONV_PORTABLE_PLATFORM_SOURCES}
   src/platform/windows/cp437_wide.cpp
   src/platform/windows/file_system.cpp
   src/platform/windows/key_translation.cpp
+  src/platform/windows/locale_text.cpp
   src/platform/windows/pending_io_error.cpp
   src/platform/windows/record_file.cpp
   src/platform/windows/wide_path.cpp
@@ -25,8 +26,10 @@ if(EXISTS /usr/share/cmake/nlohmann_json AND NOT EXISTS ${FONCONV_HOST_HEADERS}/
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${FONCONV_HOST_HEADERS})
 
-# The support routines see the Windows form of the file layer's seam.
-include_directories(BEFORE ${PROJECT_SOURCE_DIR}/src/platform/windows/seam)
+# The stack protector and the fortified calls of the hardened build live in libssp here.
+if(NOT FONCONV_SANITIZE)
+  add_link_options(-fstack-protector-strong)
+endif()
 
 # Every executable gets the C runtime's binary mode (see binary_mode.cpp).
 add_library(fonconv_binary_mode OBJECT src/platform/windows/binary_mode.cpp)
@@ -35,8 +38,15 @@ link_libraries(fonconv_binary_mode)
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# fondump converts code page 437 with the system's MultiByteToWideChar.
+# The file calls are a unit of their own, as on POSIX systems: the test build links a plan of
+# faults in their place.
+set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
+
+# fondump converts code page 437 with the system's MultiByteToWideChar, and its command line
+# finds the Windows console's forms of the two terminal notions it uses.
 set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
+cmake_language(DEFER CALL target_include_directories fondump BEFORE PRIVATE
+               ${PROJECT_SOURCE_DIR}/src/tools/fondump/windows/posix)
 
 # The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
 # pages that the other install rules add.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_calendar.h"
+
 TEST(YearIsLeap, FollowsTheFourHundredAndFourThousandRules) {
   struct Case {
     std::int16_t year;
@@ -66,16 +68,33 @@ TEST(DayNumberOf, IsOneMoreForEachLaterDayOverTheWholeRange) {
 }
 
 TEST(DateOfDayNumber, CountsBackEveryDayOfTheRange) {
-  for (std::uint32_t n = 0; n <= 65378; ++n) {
-    std::int16_t day = 0, month = 0, year = 0;
-    ASSERT_TRUE(DateOfDayNumber(static_cast<DayNumber>(n), day, month, year)) << n;
-    ASSERT_EQ(DayNumberOf(day, month, year), n) << day << "." << month << "." << year;
+  for (int n = 0; n <= 65378; ++n) {
+    const std::optional<CivilDate> date = DateOfDayNumber(static_cast<DayNumber>(n));
+    ASSERT_TRUE(date.has_value()) << n;
+    const ReferenceDate expected = ReferenceDateOf(n);
+    ASSERT_EQ(date->year, expected.year) << n;
+    ASSERT_EQ(date->month, expected.month) << n;
+    ASSERT_EQ(date->day, expected.day) << n;
   }
-  std::int16_t day = 0, month = 0, year = 0;
-  EXPECT_TRUE(DateOfDayNumber(32865, day, month, year));
-  EXPECT_EQ(day, 25);
-  EXPECT_EQ(month, 12);
-  EXPECT_EQ(year, 1989);
-  EXPECT_FALSE(DateOfDayNumber(65379, day, month, year));
-  EXPECT_FALSE(DateOfDayNumber(NoDate, day, month, year));
+  EXPECT_EQ(DateOfDayNumber(32865), (CivilDate{.year = 1989, .month = 12, .day = 25}));
+  EXPECT_FALSE(DateOfDayNumber(65379).has_value());
+  EXPECT_FALSE(DateOfDayNumber(NoDate).has_value());
+}
+
+TEST(DayNumberOf, AgreesWithAnotherCountOfTheDays) {
+  for (int year = 1900; year <= 2078; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (int day = 1; day <= 31; ++day) {
+        const CivilDate date{.year = static_cast<std::int16_t>(year),
+                             .month = static_cast<std::int16_t>(month),
+                             .day = static_cast<std::int16_t>(day)};
+        const ReferenceDate back = ReferenceDateOf(ReferenceDayNumber(year, month, day));
+        const bool real = back.month == month;  // 31 April counts on into May
+        ASSERT_EQ(DateIsValid(date), real) << day << "." << month << "." << year;
+        if (real) {
+          ASSERT_EQ(DayNumberOf(date), ReferenceDayNumber(year, month, day));
+        }
+      }
+    }
+  }
 }

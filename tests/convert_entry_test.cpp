@@ -4,7 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
+#include "entry_checks.h"
 #include "support/date_picture.h"
 
 namespace {
@@ -168,36 +170,62 @@ TEST_F(ConvertEntryTest, BytesThatAreNeverReadHaveNoEffect) {
   for (std::size_t i = 0; i < EntrySize; ++i) EXPECT_EQ(a.bytes[i], b.bytes[i]) << i;
 }
 
-TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsOfTheNewLayout) {
+// Random entries, half of them with a real-looking date text so that the date paths are
+// exercised: each keeps every invariant of the new layout, is the conversion the general
+// routines give, and comes out the same in a buffer that still holds the entry before it.
+TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsAndFollowsTheRules) {
   std::mt19937 random(20241);
+  PhoneEntry42 reused{};
   for (int round = 0; round < 20000; ++round) {
     PhoneEntry4x old_entry;
     for (auto& b : old_entry.bytes) b = static_cast<std::uint8_t>(random());
-    // Give half the entries a real-looking date text so the date paths are exercised.
     if (round % 2 == 0) {
       PutText(old_entry, 70, 8,
               std::to_string(10 + round % 3) + "/" + std::to_string(10 + round % 19) + "/" +
                   std::to_string(10 + round % 90));
     }
+    if (round % 5 == 0) old_entry.bytes[0] = static_cast<std::uint8_t>(random() % 30);
+    if (round % 7 == 0) old_entry.bytes[87] = static_cast<std::uint8_t>(random() % 17);
     const PhoneEntry42 got = Convert(old_entry);
-    for (std::uint8_t offset : AlwaysZeroOffsets42) ASSERT_EQ(got.bytes[offset], 0) << int(offset);
-    const std::uint8_t letter = Letter56(got);
-    ASSERT_TRUE(letter == 0x4E || letter == 0x45 || letter == 0x4F || letter == 0);
-    ASSERT_TRUE(Date70(got) <= 65378 || Date70(got) == NoDate);
-    ASSERT_EQ(got.bytes[113], 0);
-    ASSERT_EQ(got.bytes[114], 0);
-    const std::pair<std::size_t, std::size_t> texts[] = {{0, 27}, {30, 19}, {57, 12}, {87, 14}};
-    for (auto [offset, capacity] : texts) {
-      ASSERT_LE(got.bytes[offset], capacity);
-      for (std::size_t i = got.bytes[offset] + 1; i <= capacity; ++i)
-        ASSERT_EQ(got.bytes[offset + i], 0);
-    }
-    for (std::size_t offset : {std::size_t{0}, std::size_t{87}}) {
-      std::uint8_t length = got.bytes[offset];
-      if (length > 0) {
-        ASSERT_GT(got.bytes[offset + 1], 0x20);
-        ASSERT_GT(got.bytes[offset + length], 0x20);
+    ASSERT_EQ(BrokenInvariant42(old_entry, got), "") << round;
+    const PhoneEntry42 expected = ConvertEntryByTheRules(old_entry);
+    for (std::size_t i = 0; i < EntrySize; ++i)
+      ASSERT_EQ(got.bytes[i], expected.bytes[i]) << "round " << round << ", byte " << i;
+    ConvertEntry(old_entry, reused);
+    for (std::size_t i = 0; i < EntrySize; ++i)
+      ASSERT_EQ(reused.bytes[i], got.bytes[i]) << "round " << round << ", byte " << i;
+  }
+}
+
+// The entry's date is read at fixed places unless the separator joins a field; every
+// separator byte, with every date text shape (each field's two places from a set of
+// characters that covers each way of reading them, every length byte), must give what the
+// general reader gives for the entry's picture.
+TEST_F(ConvertEntryTest, EverySeparatorWithEveryDateShapeReadsAsTheGeneralReader) {
+  const std::string places = std::string("0123456789 +-$AaFfxmdyMDY") + '\0' + "\x7F\xFF";
+  std::vector<std::string> pairs;
+  for (char first : places)
+    for (char second : places) pairs.push_back({first, second});
+  const std::string usual[] = {"12", "02", "29", "31", "00", "89", " 1", "1 ", "  "};
+  auto check = [&](std::uint8_t length, std::uint8_t separator, const std::string& month,
+                   const std::string& day, const std::string& year) {
+    PhoneEntry4x e{};
+    PutText(e, 70, length, month + char(separator) + day + char(separator) + year);
+    const DayNumber expected = DayNumberFromText(DatePicture(separator), DateText70(e));
+    ASSERT_EQ(Date70(Convert(e)), expected)
+        << int(length) << " '" << month << "' " << int(separator) << " '" << day << "' '" << year
+        << "'";
+  };
+  for (int separator = 0; separator < 256; ++separator) {
+    const auto s = static_cast<std::uint8_t>(separator);
+    for (const std::string& pair : pairs) {
+      for (const std::string& other : usual) {
+        check(8, s, pair, other, other);
+        check(8, s, other, pair, other);
+        check(8, s, other, other, pair);
       }
     }
+    for (int length = 0; length < 256; ++length)
+      check(static_cast<std::uint8_t>(length), s, "12", "25", "89");
   }
 }

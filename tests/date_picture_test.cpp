@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <ctime>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -15,14 +18,10 @@ DayNumber FromText(const std::string& picture, const std::string& text) {
   return DayNumberFromText(MakeText(picture), MakeText(text));
 }
 
-struct FieldRead {
-  std::int16_t month, day, year;
-};
-
-FieldRead Read(const std::string& picture, const std::string& text) {
-  FieldRead r{};
-  ReadDateByPicture(MakeText(picture), MakeText(text), r.day, r.month, r.year);
-  return r;
+CivilDate Read(const std::string& picture, const std::string& text) {
+  CivilDate read;
+  ReadDateByPicture(MakeText(picture), MakeText(text), read);
+  return read;
 }
 
 }  // namespace
@@ -46,7 +45,7 @@ TEST_F(DatePictureTest, ReadsMonthDayYearTexts) {
       {"+ /17/89", -1, 17, 89, NoDate}, {"1+/17/89", -1, 17, 89, NoDate},
   };
   for (const auto& c : cases) {
-    FieldRead r = Read("mm/dd/yy", c.text);
+    const CivilDate r = Read("mm/dd/yy", c.text);
     EXPECT_EQ(r.month, c.month) << c.text;
     EXPECT_EQ(r.day, c.day) << c.text;
     EXPECT_EQ(r.year, c.year) << c.text;
@@ -136,10 +135,48 @@ TEST(StartDate, FallsBackOnTheStartMonthAndYear) {
   EXPECT_EQ(FromText("mm/dd/yy", "5/17/89"), NoDate);
 }
 
+// The clock's date as the C library gives it, once before and once after the capture, so that
+// a month that ends in between does not fail the test.
 TEST(StartDate, CaptureTakesTheClocksYearAndMonth) {
+  auto local_now = [] {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return std::pair<int, int>{local.tm_year + 1900, local.tm_mon + 1};
+  };
   SetStartDate(0, 0);
+  const auto before = local_now();
   CaptureStartDate();
-  EXPECT_GE(StartYear(), 2024);
-  EXPECT_GE(StartMonth(), 1);
-  EXPECT_LE(StartMonth(), 12);
+  const auto after = local_now();
+  const std::pair<int, int> captured{StartYear(), StartMonth()};
+  EXPECT_TRUE(captured == before || captured == after)
+      << captured.first << "-" << captured.second << " is not " << before.first << "-"
+      << before.second;
+}
+
+// Any clock year outside 1900 to 2078 leaves the defaults no date; kept as a 16-bit year, 1 to
+// 99 read as 1901 to 1999, and 65,536 + 2000 as 2000.
+TEST(StartDate, AClockYearOutsideTheCalendarGivesNoDefaultDate) {
+  struct Case {
+    std::int64_t clock_year;
+    std::uint16_t start_year;
+    DayNumber day_of_june;
+  } cases[] = {
+      {1900, 1900, 151},         {2024, 2024, 45442},
+      {2078, 2078, 65165},       {1899, 1899, NoDate},
+      {1, 1899, NoDate},         {50, 1899, NoDate},
+      {99, 1899, NoDate},        {100, 1899, NoDate},
+      {0, 1899, NoDate},         {-2024, 1899, NoDate},
+      {2079, 2079, NoDate},      {32768 + 1990, 2079, NoDate},
+      {65535, 2079, NoDate},     {65536 + 2000, 2079, NoDate},
+      {INT64_MAX, 2079, NoDate},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StartYearOfClock(c.clock_year), c.start_year) << c.clock_year;
+    SetStartDate(StartYearOfClock(c.clock_year), 6);
+    EXPECT_EQ(StartMonthDayNumber(), c.day_of_june) << c.clock_year;
+    EXPECT_EQ(FromText("mm/dd/yy", ""), c.day_of_june) << c.clock_year;
+    EXPECT_EQ(FromText("mm/dd", "06/15"), c.day_of_june == NoDate ? NoDate : c.day_of_june + 14)
+        << c.clock_year;
+  }
 }

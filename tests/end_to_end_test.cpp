@@ -179,12 +179,11 @@ TEST(EndToEnd, NamesMatchFilesIgnoringLetterCase) {
        {"phone"},
        "y",
        Accepted("PHONE.FON") + BackupExists("PHONE.OLD")},
-      {"exact match wins",
+      {"several matches are ambiguous, one spelled exactly among them",
        {{"PHONE.FON", kOldFile}, {"phone.fon", "other"}},
        {"phone"},
        "y",
-       Complete("PHONE.FON", "PHONE.OLD"),
-       {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {"phone.fon", "other"}}},
+       Accepted("PHONE.FON") + Ambiguous("PHONE.FON")},
       {"a name of 124 characters is used whole",
        {{std::string(120, 'p') + ".fon", kOldFile},
         {std::string(79, 'p') + ".fon", "a different file, alike in the first 79 characters"}},
@@ -198,9 +197,7 @@ TEST(EndToEnd, NamesMatchFilesIgnoringLetterCase) {
        {{"phone.fon", "a"}, {"Phone.fon", "b"}},
        {"phone"},
        "y",
-       Accepted("PHONE.FON") +
-           "The name PHONE.FON matches several files that differ only in letter case.\r\n"
-           "Rename all but one of them to continue.\r\n"},
+       Accepted("PHONE.FON") + Ambiguous("PHONE.FON")},
   };
   for (const Row& row : rows) Check(row);
 }

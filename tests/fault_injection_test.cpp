@@ -27,31 +27,79 @@ struct FailurePoint {
   std::string output;         // the whole transcript
   Files after;                // the folder afterwards
   std::string second_output;  // a second run, without faults, answered Y
+  Files before = kBefore;
 };
 
 // Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
+// The calls come in this order: the folder's open (a second one when it cannot be read); the backup's scan of the folder (a rewind
+// and two reads of its entries); the phone file's scan, with the query of the one entry that
+// matches; the open of the phone file, its status, 200 reads and its close; the rename, the
+// folder's sync; the create, the new file's owner and mode, the folder's sync; 200 writes, the
+// new file's sync and its close.
 std::vector<FailurePoint> AllFailurePoints() {
   const std::string read_failed = Accepted(kName) + "   Starting Conversion\r\n" +
                                   Unchanged("   Error reading PHONE.FON: Input/output error");
   const std::string backup_refusal = Accepted(kName) + BackupExists(kBackup);
   const std::string complete = Complete(kName, kBackup);
+  const std::string missing = Accepted(kName) + MustExist(kName);
+  const std::string rename_failed = "   Error renaming PHONE.FON to PHONE.OLD: ";
+  const Files backup_only = {{"PHONE.OLD", kOldFile}};
+  const Files created_empty = {{"PHONE.FON", ""}, {"PHONE.OLD", kOldFile}};
   std::vector<FailurePoint> points;
+  // A folder that cannot be opened holds no file. One that cannot be read is opened to name
+  // files from, and one that cannot be listed is asked for the exact name alone: here that
+  // finds no backup, and the phone file.
+  points.push_back({"folder:1:EIO", missing, kBefore, complete});
+  points.push_back({"folder:1:EACCES", complete, kConverted, backup_refusal});
+  for (const char* scan : {"rewind:1", "scan:1", "scan:2", "rewind:2", "scan:3", "scan:4"})
+    points.push_back({std::string(scan) + ":EIO", complete, kConverted, backup_refusal});
+  points.push_back({"query:1:EIO", missing, kBefore, complete});
+  // A backup whose query fails counts as absent; the rename to another spelling goes ahead.
+  points.push_back({"query:1:EIO",
+                    complete,
+                    {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {"phone.old", "b"}},
+                    backup_refusal,
+                    {{"PHONE.FON", kOldFile}, {"phone.old", "b"}}});
   points.push_back({"open:1:EACCES",
                     Accepted(kName) + "   Starting Conversion\r\n" +
                         Unchanged("   Error reading PHONE.FON: Permission denied"),
                     kBefore, complete});
+  points.push_back({"status:1:EIO", read_failed, kBefore, complete});
   for (int k = 1; k <= 200; ++k)
     points.push_back({"read:" + std::to_string(k) + ":EIO", read_failed, kBefore, complete});
   // A failed close of the file that was only read loses nothing and is not acted upon.
   points.push_back({"close:1:EIO", complete, kConverted, backup_refusal});
   points.push_back({"rename:1:EACCES",
-                    Progress(kName, kBackup) +
-                        Unchanged("   Error renaming PHONE.FON to PHONE.OLD: Permission denied"),
+                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
                     kBefore, complete});
-  points.push_back({"create:1:ENOSPC",
-                    Progress(kName, kBackup) + kWriteFailed,
-                    {{"PHONE.OLD", kOldFile}},
+  // Where the file system lacks the no-replace rename: a link, then the old name removed.
+  points.push_back({"rename:1:EINVAL", complete, kConverted, backup_refusal});
+  points.push_back({"rename:1:ENOSYS", complete, kConverted, backup_refusal});
+  points.push_back(
+      {"rename:1:EINVAL,link:1:EXDEV",
+       Progress(kName, kBackup) + Unchanged(rename_failed + "Invalid cross-device link"), kBefore,
+       complete});
+  points.push_back({"rename:1:EINVAL,unlink:1:EACCES",
+                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
+                    kBefore, complete});
+  // Neither name can be removed: the old file stays whole under both, and the backup test
+  // stops a second run.
+  points.push_back({"rename:1:EINVAL,unlink:1:EACCES,unlink:2:EACCES",
+                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
+                    {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}},
                     backup_refusal});
+  // A failed sync is reported as a failed write is.
+  points.push_back(
+      {"sync:1:EIO", Progress(kName, kBackup) + kWriteFailed, backup_only, backup_refusal});
+  points.push_back(
+      {"create:1:ENOSPC", Progress(kName, kBackup) + kWriteFailed, backup_only, backup_refusal});
+  // An owner the process may not give is no failure; permission bits that cannot be set are.
+  points.push_back({"owner:1:EPERM", complete, kConverted, backup_refusal});
+  points.push_back({"owner:1:EPERM,owner:2:EPERM", complete, kConverted, backup_refusal});
+  points.push_back(
+      {"mode:1:EPERM", Progress(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
+  points.push_back(
+      {"sync:2:EIO", Writing(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
   for (int k = 1; k <= 200; ++k) {
     const std::string kept = NewFile().substr(0, (k - 1) * 118);
     points.push_back({"write:" + std::to_string(k) + ":ENOSPC",
@@ -64,11 +112,10 @@ std::vector<FailurePoint> AllFailurePoints() {
          {{"PHONE.FON", NewFile().substr(0, (k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
          backup_refusal});
   }
+  points.push_back(
+      {"sync:3:EIO", Writing(kName, kBackup) + kWriteFailed, kConverted, backup_refusal});
   // A failed close of the new file drops the closing lines; all 200 entries are written.
   points.push_back({"close:2:EIO", Writing(kName, kBackup), kConverted, backup_refusal});
-  // The backup query failing counts the backup as absent; there is none, so the run goes on.
-  points.push_back({"query:1:EIO", complete, kConverted, backup_refusal});
-  points.push_back({"query:2:EIO", Accepted(kName) + MustExist(kName), kBefore, complete});
   return points;
 }
 
@@ -86,7 +133,7 @@ TEST(FaultInjection, EveryFailurePointLeavesTheFilesAsItsWayOutSays) {
   int held = 0;
   for (const FailurePoint& point : points) {
     ScratchFolder folder;
-    folder.Put(kBefore);
+    folder.Put(point.before);
     RunResult run = RunFonconv(folder, {"phone"}, "y", Faulty(point.fault));
     Files after = folder.List();
     RunResult second = RunFonconv(folder, {"phone"}, "y");

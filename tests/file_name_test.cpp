@@ -37,7 +37,7 @@ TEST(ReplaceExtension, GivesTheNameTheNewExtension) {
   for (const auto& c : cases) EXPECT_EQ(Replace(c.name, c.extension), c.result) << c.name;
 }
 
-TEST(FindExtensionDot, LooksForASeparatorOnlyWithin64CharactersBehindTheLastDot) {
+TEST(FindExtensionDot, ADotBeforeTheLastSeparatorStartsNoExtension) {
   std::uint16_t dot = 99;
   EXPECT_FALSE(FindExtensionDot(MakeText("PHONE"), dot));
   EXPECT_EQ(dot, 0);
@@ -46,12 +46,14 @@ TEST(FindExtensionDot, LooksForASeparatorOnlyWithin64CharactersBehindTheLastDot)
   EXPECT_FALSE(FindExtensionDot(MakeText("DIR.X\\PHONE"), dot));
   EXPECT_EQ(dot, 4);  // given back even when the dot belongs to a directory
 
+  // However far behind the dot the separator stands: a folder "my.xxx...x" holds no extension.
   for (char separator : {'\\', '/'}) {
-    std::string within = "D." + std::string(63, 'x') + separator + "N";  // at dot + 64
-    std::string beyond = "D." + std::string(64, 'x') + separator + "N";  // at dot + 65
-    EXPECT_FALSE(FindExtensionDot(MakeText(within), dot));
-    EXPECT_TRUE(FindExtensionDot(MakeText(beyond), dot));
-    EXPECT_EQ(Replace(beyond, "FON"), "D.FON");
+    for (std::size_t gap : {63u, 64u, 65u, 200u}) {
+      const std::string name = "my." + std::string(gap, 'x') + separator + "phone";
+      EXPECT_FALSE(FindExtensionDot(MakeText(name), dot)) << gap;
+      EXPECT_EQ(dot, 3);
+      EXPECT_EQ(Replace(name, "FON"), name + ".FON") << gap;
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/locale_text.h"
 #include "platform/pending_io_error.h"
 #include "support/name_matching.h"
 
@@ -23,8 +24,10 @@ class InScratchFolder : public ::testing::Test {
     folder_ = pattern;
     ASSERT_EQ(chdir(folder_.c_str()), 0);
     TakePendingIoError();
+    UseLocale("C");
   }
   void TearDown() override {
+    UseLocale("C");
     ASSERT_EQ(chdir("/"), 0);
     std::string command = "rm -rf '" + folder_ + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -34,13 +37,30 @@ class InScratchFolder : public ::testing::Test {
     ASSERT_GE(fd, 0) << name;
     close(fd);
   }
+  static void UseLocale(const char* name) {
+    setenv("LC_ALL", name, 1);
+    StartLocaleText();
+  }
   std::string folder_;
 };
 
-std::string Match(const std::string& name, NameMatch expected_result) {
-  DiskName found;
-  EXPECT_EQ(MatchNameOnDisk(MakeText(name), found), expected_result) << name;
-  return found.chars;
+// What a whole name resolves to: the spelling of the one regular file it matches, or why none.
+std::string Resolve(const std::string& name) {
+  Folder folder;
+  switch (OpenNamedFolder(MakeText(name), folder)) {
+    case NameMatch::kAmbiguous:
+      return "(ambiguous)";
+    case NameMatch::kMissing:
+      return "(missing)";
+    case NameMatch::kFound:
+      break;
+  }
+  FolderMatch match;
+  FilePresent(folder, LastComponent(MakeText(name)), match);
+  CloseFolder(folder);
+  if (match.count > 1) return "(ambiguous)";
+  if (match.count == 0) return "(missing)";
+  return match.first.chars;
 }
 
 }  // namespace
@@ -87,7 +107,7 @@ TEST_F(InScratchFolder, FilePresentUsesUpAPendingErrorOnlyWhenItsQuerySucceeds) 
   EXPECT_EQ(TakePendingIoError(), EIO);
 }
 
-TEST_F(InScratchFolder, MatchesComponentsIgnoringCaseExactFirst) {
+TEST_F(InScratchFolder, MatchesComponentsIgnoringCaseEachAmongItsKind) {
   ASSERT_EQ(mkdir("Comm", 0755), 0);
   MakeFile("Comm/phone.fon");
   MakeFile("both.fon");
@@ -95,15 +115,66 @@ TEST_F(InScratchFolder, MatchesComponentsIgnoringCaseExactFirst) {
   MakeFile("twice.fon");
   MakeFile("Twice.fon");
   MakeFile("caf\x84.fon");  // code page 437: ä upper-cases to Ä (0x8E)
-  EXPECT_EQ(Match("COMM\\PHONE.FON", NameMatch::kFound), "Comm/phone.fon");
-  EXPECT_EQ(Match("COMM/PHONE.FON", NameMatch::kFound), "Comm/phone.fon");
-  EXPECT_EQ(Match("BOTH.FON", NameMatch::kFound), "BOTH.FON");
-  EXPECT_EQ(Match("CAF\x8E.FON", NameMatch::kFound), "caf\x84.fon");
-  Match("TWICE.FON", NameMatch::kAmbiguous);
-  Match("COMM/OTHER.FON", NameMatch::kMissing);
-  Match("NOWHERE/PHONE.FON", NameMatch::kMissing);
-  std::string absolute = folder_ + "/COMM/PHONE.FON";
-  EXPECT_EQ(Match(absolute, NameMatch::kFound), folder_ + "/Comm/phone.fon");
+  ASSERT_EQ(mkdir("x", 0755), 0);
+  ASSERT_EQ(mkdir("X", 0755), 0);
+  MakeFile("x/phone.fon");
+  ASSERT_EQ(mkdir("HIDDEN.FON", 0755), 0);  // a folder of the exact name beside a file
+  MakeFile("hidden.fon");
+  MakeFile("sub");  // a file named like a folder in another case
+  ASSERT_EQ(mkdir("SUB", 0755), 0);
+  MakeFile("SUB/phone.fon");
+  struct Case {
+    std::string name, resolved;
+  } cases[] = {
+      {"COMM\\PHONE.FON", "phone.fon"},
+      {"COMM/PHONE.FON", "phone.fon"},
+      {"./COMM//PHONE.FON", "phone.fon"},
+      {"COMM/../COMM/PHONE.FON", "phone.fon"},
+      {folder_ + "/COMM/PHONE.FON", "phone.fon"},
+      {"CAF\x8E.FON", "caf\x84.fon"},
+      {"HIDDEN.FON", "hidden.fon"},
+      {"SUB/PHONE.FON", "phone.fon"},
+      // More than one match is ambiguous, even when one of them is spelled exactly.
+      {"BOTH.FON", "(ambiguous)"},
+      {"TWICE.FON", "(ambiguous)"},
+      {"X/PHONE.FON", "(ambiguous)"},
+      {"COMM/OTHER.FON", "(missing)"},
+      {"NOWHERE/PHONE.FON", "(missing)"},
+      {"COMM", "(missing)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Resolve(c.name), c.resolved) << c.name;
+}
+
+// Names in folders are in the locale's character set: decoded before they are compared, and a
+// name that does not decode matches nothing but its exact bytes.
+TEST_F(InScratchFolder, NamesInFoldersAreDecodedFromTheLocalesCharacterSet) {
+  MakeFile("b\xC3\xA4r.fon");    // bär, in UTF-8
+  MakeFile("b\xC3\xA5r.fon");    // bår
+  MakeFile("\xC3\x8A.fon");      // Ê, which code page 437 lacks
+  MakeFile("ph\xC3\xB3ne.fon");  // phóne: ó upper-cases to O in code page 437
+  MakeFile(
+      "d\xA2"
+      "al.fon");  // not UTF-8; in code page 437 dóal
+  struct Case {
+    const char* locale;
+    std::string name, resolved;
+  } cases[] = {
+      {"C.UTF-8", "B\x8eR.FON", "b\xC3\xA4r.fon"},
+      {"C.UTF-8", "B\x8fR.FON", "b\xC3\xA5r.fon"},
+      {"C.UTF-8", "\x90.FON", "(missing)"},  // É finds no Ê
+      {"C.UTF-8", "PHONE.FON", "ph\xC3\xB3ne.fon"},
+      {"C.UTF-8", "DOAL.FON", "(missing)"},
+      // In the C locale bytes are code page 437, as they always were.
+      {"C", "B\x8eR.FON", "(missing)"},
+      {"C", "PHONE.FON", "(missing)"},
+      {"C", "DOAL.FON",
+       "d\xA2"
+       "al.fon"},
+  };
+  for (const auto& c : cases) {
+    UseLocale(c.locale);
+    EXPECT_EQ(Resolve(c.name), c.resolved) << c.locale << " " << c.name;
+  }
 }
 
 TEST_F(InScratchFolder, AnyCaseVariantThatIsAFileMakesTheNamePresent) {
@@ -113,4 +184,7 @@ TEST_F(InScratchFolder, AnyCaseVariantThatIsAFileMakesTheNamePresent) {
   ASSERT_EQ(mkdir("dirs.old", 0755), 0);
   ASSERT_EQ(mkdir("Dirs.old", 0755), 0);
   EXPECT_FALSE(FilePresent(MakeText("DIRS.OLD")));
+  ASSERT_EQ(mkdir("MIXED.OLD", 0755), 0);  // a folder of the exact name hides no file
+  MakeFile("mixed.old");
+  EXPECT_TRUE(FilePresent(MakeText("MIXED.OLD")));
 }

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "support/calendar.h"
+#include "reference_calendar.h"
 
 // The console texts, exactly.
 inline const std::string kBanner = "\r\nValmora 4.x --> 4.2  Phone File Converter\r\n";
@@ -33,6 +33,11 @@ inline const std::string kWriteFailed =
 inline std::string BackupExists(const std::string& backup) {
   return "The file " + backup +
          " already exists.\r\nIt must be deleted or renamed to continue.\r\n";
+}
+inline std::string Ambiguous(const std::string& name) {
+  return "The name " + name +
+         " matches several files that differ only in letter case.\r\n"
+         "Rename all but one of them to continue.\r\n";
 }
 inline std::string MustExist(const std::string& name) {
   return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
@@ -87,13 +92,15 @@ inline Entry NewBad() {
   return Entry().At(70, "\xFF\xFF").At(79, std::string("\0\0\0\x80", 4));
 }
 
-// What an all-zero entry becomes today: letter N and day 1 of the current month.
+// What an all-zero entry becomes today: letter N and day 1 of the current month, counted by
+// the tests' own calendar; no date when the year is outside 1900 to 2078.
 inline std::string NewZeroEntry() {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  DayNumber first = DayNumberOf(1, static_cast<std::int16_t>(local.tm_mon + 1),
-                                static_cast<std::int16_t>(local.tm_year + 1900));
+  const int year = local.tm_year + 1900;
+  const int first =
+      year < 1900 || year > 2078 ? 0xFFFF : ReferenceDayNumber(year, local.tm_mon + 1, 1);
   return Entry()
       .At(56, "N")
       .At(70, std::string{static_cast<char>(first & 0xFF), static_cast<char>(first >> 8)})

@@ -1,8 +1,12 @@
 // fondump, run on fixtures of both layouts: the table, CSV parsed back, JSON parsed by a real
 // parser, the layout it tells, the preview beside what fonconv writes, and its errors.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,10 +15,40 @@
 
 namespace {
 
-RunResult Dump(const ScratchFolder& folder, const std::vector<std::string>& args) {
+RunResult Dump(const ScratchFolder& folder, const std::vector<std::string>& args,
+               const std::string& input = "") {
   RunOptions options;
   options.binary = FONDUMP_BINARY;
-  return RunFonconv(folder, args, "", options);
+  return RunFonconv(folder, args, input, options);
+}
+
+// fondump on a terminal of that many columns: the shell sets the size, then becomes fondump.
+RunResult DumpOnTerminal(const ScratchFolder& folder, int columns, const std::string& args) {
+  RunOptions options;
+  options.binary = "/bin/sh";
+  const std::string command = "stty cols " + std::to_string(columns) + " rows 50 && exec '" +
+                              std::string(FONDUMP_BINARY) + "' " + args;
+  return RunFonconvOnTerminal(folder, {"-c", command}, {}, options);
+}
+
+// UTF-8 back to code page 437 by the C library, as a user's tool would convert an export.
+std::string Utf8ToCp437(const std::string& utf8) {
+  iconv_t converter = iconv_open("CP437", "UTF-8");
+  EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
+  std::string out(utf8.size(), '\0');
+  char* in_at = const_cast<char*>(utf8.data());
+  std::size_t in_left = utf8.size();
+  char* out_at = out.data();
+  std::size_t out_left = out.size();
+  const bool converted = iconv(converter, &in_at, &in_left, &out_at, &out_left) == 0;
+  iconv_close(converter);
+  EXPECT_TRUE(converted) << utf8;
+  out.resize(out.size() - out_left);
+  return out;
+}
+
+std::string FirstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
 }
 
 // RFC 4180: fields split at commas, records at CR LF, quoted fields with doubled quotes.
@@ -98,7 +132,7 @@ TEST(Fondump, CsvOfBothLayoutsParsesBackToTheFields) {
   rows = ParseCsv(cp.output);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][1], "K\u00e4the, \"Zoe\"");  // ä from 0x84, the comma and quotes kept
-  EXPECT_EQ(rows[1][2], "a\u2401z");             // 0x01 shown as its control picture
+  EXPECT_EQ(rows[1][2], "a\x01z");               // 0x01 kept as it is
   EXPECT_NE(cp.errors.find("holds 118 bytes, not 23600"), std::string::npos) << cp.errors;
 }
 
@@ -177,7 +211,7 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
       {{"--converted", "NEW.FON"}, 1, "fondump: NEW.FON looks like version 4.2"},
       {{}, 2, "fondump: no FILE given\nUsage: fondump"},
       {{"a", "b"}, 2, "fondump: only one FILE is shown at a time\nUsage: fondump"},
-      {{"--bogus", "NEW.FON"}, 2, "fondump: unknown option '--bogus'\nUsage: fondump"},
+      {{"--bogus", "NEW.FON"}, 2, "fondump: unrecognized option '--bogus'\nUsage: fondump"},
       {{"--layout", "5", "NEW.FON"}, 2, "fondump: --layout takes auto, 4x or 42\n"},
       {{"--csv", "--json", "NEW.FON"}, 2, "fondump: --csv and --json exclude each other\n"},
       {{"--converted", "--layout", "42", "NEW.FON"}, 2, "fondump: --converted shows"},
@@ -191,4 +225,321 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
   RunResult help = Dump(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--converted"), std::string::npos);
+}
+
+// Four version 4.x entries whose texts hold every byte value once, in order, in their full
+// length: 27, 19, 12 and 14 characters an entry.
+std::string EveryByteInTexts(std::string& expected_texts) {
+  const struct { std::size_t offset, length; } texts[] = {{0, 27}, {30, 19}, {57, 12}, {87, 14}};
+  std::string file;
+  int next = 0;
+  while (next < 256) {
+    Entry entry;
+    for (const auto& t : texts) {
+      std::string chars;
+      while (chars.size() < t.length && next < 256) chars += static_cast<char>(next++);
+      entry.Text(t.offset, static_cast<unsigned>(chars.size()), chars);
+      expected_texts += chars;
+    }
+    file += entry.bytes;
+  }
+  return file;
+}
+
+TEST(Fondump, ExportsGiveEveryTextByteBack) {
+  ScratchFolder folder;
+  std::string expected;
+  folder.Put({{"ALL.FON", EveryByteInTexts(expected)}});
+  ASSERT_EQ(expected.size(), 256u);
+  const char* kTexts[] = {"Text0", "Text30", "Text57", "Text87"};
+
+  RunResult json = Dump(folder, {"--json", "--layout", "4x", "ALL.FON"});
+  ASSERT_EQ(json.status, 0) << json.errors;
+  nlohmann::json document = nlohmann::json::parse(json.output, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << json.output;
+  std::string from_json;
+  for (const auto& entry : document["entries"])
+    for (const char* name : kTexts) from_json += Utf8ToCp437(entry[name].get<std::string>());
+  EXPECT_EQ(from_json, expected);
+
+  // CSV: every byte but NUL, which is written as U+2400.
+  RunResult csv = Dump(folder, {"--csv", "--layout", "4x", "ALL.FON"});
+  ASSERT_EQ(csv.status, 0) << csv.errors;
+  const auto rows = ParseCsv(csv.output);
+  ASSERT_EQ(rows.size(), 5u) << csv.output;  // the header and the four entries
+  ASSERT_EQ(rows[1][1].substr(0, 3), "\u2400");
+  std::string from_csv;
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    for (std::size_t column : {1, 2, 7, 12}) {
+      const std::size_t skip = r == 1 && column == 1 ? 3 : 0;  // the U+2400 checked above
+      from_csv += Utf8ToCp437(rows[r][column].substr(skip));
+    }
+  }
+  EXPECT_EQ(from_csv, expected.substr(1));
+
+  // The table, read by people, shows the control characters as pictures, on one line each.
+  RunResult table = Dump(folder, {"--table", "--layout", "4x", "-q", "ALL.FON"});
+  const std::string row = table.output.substr(table.output.find('\n') + 1);
+  EXPECT_EQ(FirstLine(row).substr(0, 7 + 3 * 9),
+            "    1  \u2400\u2401\u2402\u2403\u2404\u2405\u2406\u2407\u2408");
+  EXPECT_EQ(std::count(table.output.begin(), table.output.end(), '\n'), 5);
+}
+
+TEST(Fondump, FieldsWithoutAValueAreNullInJsonAndEmptyElsewhere) {
+  ScratchFolder folder;
+  folder.Put({{"NEW.FON", NewFile()}});
+  RunResult run = Dump(folder, {"--json", "--all", "NEW.FON"});
+  nlohmann::json document = nlohmann::json::parse(run.output, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << run.output;
+  const auto& bad = document["entries"][1];  // NoDate and a Letter56 of 0
+  EXPECT_TRUE(bad["Date70"].is_null());
+  EXPECT_TRUE(bad["Letter56"].is_null());
+  EXPECT_EQ(bad["Text0"], "");  // an empty text is a text
+  EXPECT_EQ(document["entries"][0]["Date70"], "1989-12-25");
+  EXPECT_EQ(document["entries"][0]["Letter56"], "E");
+  RunResult expanded = Dump(folder, {"--expanded", "--all", "-q", "NEW.FON"});
+  const std::string second = expanded.output.substr(expanded.output.find("   entry = 2\n"));
+  EXPECT_NE(second.find("Letter56 = \n"), std::string::npos) << second;
+  EXPECT_NE(second.find("  Date70 = \n"), std::string::npos) << second;
+}
+
+TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
+  ScratchFolder folder;
+  folder.Put({{"OLD.FON", kOldFile}});
+  const RunResult from_file = Dump(folder, {"--csv", "OLD.FON"});
+  struct Case {
+    std::string path, input, errors;
+  } cases[] = {
+      {"-", kOldFile, "fondump: standard input: looks like version 4.x"},
+      {"/dev/stdin", kOldFile, "fondump: /dev/stdin: looks like version 4.x"},
+      {"-", OldAda().bytes,
+       "fondump: standard input: holds 118 bytes, not 23600; it is read as fonconv reads it: the "
+       "entries past its end are all zero\nfondump: standard input: looks like version 4.x"},
+      {"-", kOldFile + "x",
+       "fondump: standard input holds 23601 bytes, not a whole number of 118-byte entries: it is "
+       "not a phonebook (--layout 4x or 42 shows it anyway)\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Dump(folder, {"--csv", c.path}, c.input);
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << c.path;
+    if (c.input.size() % 118 == 0) {
+      EXPECT_EQ(run.output, from_file.output) << c.path;
+    }
+  }
+  const RunResult json = Dump(folder, {"--json", "-"}, kOldFile);
+  EXPECT_EQ(nlohmann::json::parse(json.output, nullptr, false)["file"], "standard input");
+}
+
+TEST(Fondump, OnlyDataOnStandardOutputAndQuietSilencesTheNotes) {
+  ScratchFolder folder;
+  folder.Put({{"OLD.FON", kOldFile}, {"SHORT.FON", OldAda().bytes}});
+  const std::string kLayoutNote =
+      "fondump: OLD.FON: looks like version 4.x: entry 1 has 0xEE at byte 28, where every "
+      "version 4.2 entry has 0\n";
+  const std::string kSizeNote =
+      "fondump: SHORT.FON: holds 118 bytes, not 23600; it is read as fonconv reads it: the "
+      "entries past its end are all zero\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string output_start, errors;
+  } cases[] = {
+      {{"--csv", "OLD.FON"}, "entry,Text0,", kLayoutNote},
+      {{"--json", "OLD.FON"}, "{\n  \"file\": \"OLD.FON\",", kLayoutNote},
+      {{"--csv", "-q", "OLD.FON"}, "entry,Text0,", ""},
+      {{"--json", "--quiet", "OLD.FON"}, "{\n", ""},
+      {{"OLD.FON"}, kLayoutNote.substr(9), ""},  // the table keeps its heading line
+      {{"-q", "OLD.FON"}, "entry  Text0", ""},
+      {{"--layout", "4x", "SHORT.FON"}, "SHORT.FON: read as version 4.x, as asked\n", kSizeNote},
+      {{"--csv", "--layout=4x", "SHORT.FON"},
+       "entry,Text0,",
+       kSizeNote + "fondump: SHORT.FON: read as version 4.x, as asked\n"},
+      {{"-q", "--csv", "SHORT.FON"}, "entry,Text0,", ""},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Dump(folder, c.args);
+    EXPECT_EQ(run.status, 0) << c.args[0];
+    EXPECT_EQ(run.output.substr(0, c.output_start.size()), c.output_start) << c.args[0];
+    EXPECT_EQ(run.errors, c.errors) << c.args[0];
+  }
+}
+
+TEST(Fondump, AFileThatCannotBeAPhonebookIsNamedSo) {
+  ScratchFolder folder;
+  folder.Put({{"EMPTY.FON", ""}, {"ODD.FON", std::string(200, 'x')}});
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string output_start, errors;
+  } cases[] = {
+      {{"EMPTY.FON"},
+       1,
+       "",
+       "fondump: EMPTY.FON holds 0 bytes, it is empty: it is not a phonebook (--layout 4x or 42 "
+       "shows it anyway)\n"},
+      {{"--json", "EMPTY.FON"}, 1, "", "fondump: EMPTY.FON holds 0 bytes, it is empty"},
+      {{"--converted", "EMPTY.FON"}, 1, "", "fondump: EMPTY.FON holds 0 bytes, it is empty"},
+      {{"ODD.FON"},
+       1,
+       "",
+       "fondump: ODD.FON holds 200 bytes, not a whole number of 118-byte entries: it is not a "
+       "phonebook"},
+      {{"--layout", "4x", "-a", "EMPTY.FON"},
+       0,
+       "EMPTY.FON: read as version 4.x, as asked\n",
+       "fondump: EMPTY.FON: holds 0 bytes, not 23600; it is read as fonconv reads it: the "
+       "entries past its end are all zero\n"},
+      {{"--layout", "4x", "ODD.FON"},
+       0,
+       "ODD.FON: read as version 4.x, as asked\n",
+       "fondump: ODD.FON: holds 200 bytes, not 23600; it is read as fonconv reads it: its last "
+       "entry is cut short and the entries past its end are all zero\n"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = Dump(folder, c.args);
+    EXPECT_EQ(run.status, c.status) << c.args[0];
+    EXPECT_EQ(run.output.substr(0, c.output_start.size()), c.output_start) << c.args[0];
+    EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << c.args[0];
+  }
+  // An empty file read as 4.x shows the 200 zero entries that fonconv would convert.
+  const RunResult all = Dump(folder, {"--csv", "-q", "--layout", "4x", "--all", "EMPTY.FON"});
+  EXPECT_EQ(ParseCsv(all.output).size(), 201u);
+}
+
+TEST(Fondump, ANarrowTerminalGetsOneFieldPerLine) {
+  ScratchFolder folder;
+  folder.Put({{"NEW.FON", NewFile()}});
+  const std::string kExpandedAda =
+      "   entry = 1\r\n"
+      "   Text0 = Ada Byron\r\n"
+      "  Text30 =  555-0101 \r\n"
+      "  Word52 = 4660\r\n";
+  const std::string kTableHeader = "entry  Text0      Text30      Word52";
+  const RunResult narrow = DumpOnTerminal(folder, 80, "-q NEW.FON");
+  EXPECT_EQ(narrow.status, 0) << narrow.output;
+  EXPECT_EQ(narrow.output.substr(0, kExpandedAda.size()), kExpandedAda);
+  EXPECT_NE(narrow.output.find("Letter56 = E\r\n"), std::string::npos);
+  // A terminal as wide as the table's widest line shows the table; one column less does not.
+  const RunResult table = Dump(folder, {"-q", "NEW.FON"});
+  std::istringstream lines(table.output);
+  int width = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const auto columns = std::count_if(line.begin(), line.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    width = std::max(width, static_cast<int>(columns));
+  }
+  const RunResult wide = DumpOnTerminal(folder, width, "-q NEW.FON");
+  EXPECT_EQ(wide.output.substr(0, kTableHeader.size()), kTableHeader) << width;
+  const RunResult just_too_narrow = DumpOnTerminal(folder, width - 1, "-q NEW.FON");
+  EXPECT_EQ(just_too_narrow.output.substr(0, kExpandedAda.size()), kExpandedAda) << width;
+  const RunResult forced = DumpOnTerminal(folder, 80, "-q --table NEW.FON");
+  EXPECT_EQ(forced.output.substr(0, kTableHeader.size()), kTableHeader);
+  // Into a pipe the table stays, whatever the terminal; --expanded asks for the other view.
+  EXPECT_EQ(Dump(folder, {"-q", "NEW.FON"}).output.substr(0, kTableHeader.size()), kTableHeader);
+  const RunResult piped = Dump(folder, {"-q", "--expanded", "NEW.FON"});
+  EXPECT_EQ(piped.output.substr(0, 30), "   entry = 1\n   Text0 = Ada By");
+}
+
+TEST(Fondump, HelpFitsInEightyColumns) {
+  ScratchFolder folder;
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult help = Dump(folder, {option});
+    EXPECT_EQ(help.status, 0);
+    std::istringstream lines(help.output);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 80u) << line;
+    EXPECT_GT(count, 10);
+  }
+}
+
+TEST(Fondump, OptionErrorsAreToldApartAndNameTheOption) {
+  ScratchFolder folder;
+  folder.Put({{"NEW.FON", NewFile()}});
+  const std::string kTail = "\nUsage: fondump [OPTION]... FILE\nTry 'fondump --help' for more.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{"-ax", "NEW.FON"}, "invalid option -- 'x'"},
+      {{"-z", "NEW.FON"}, "invalid option -- 'z'"},
+      {{"--bogus=1", "NEW.FON"}, "unrecognized option '--bogus=1'"},
+      {{"NEW.FON", "--layout"}, "option '--layout' requires an argument"},
+      {{"NEW.FON", "-l"}, "option requires an argument -- 'l'"},
+      {{"--all=yes", "NEW.FON"}, "option '--all' doesn't allow an argument"},
+      {{"--csv=1", "NEW.FON"}, "option '--csv' doesn't allow an argument"},
+      {{"--c", "NEW.FON"}, "option '--c' is ambiguous; possibilities: '--csv' '--converted'"},
+      {{"--table", "--json", "NEW.FON"}, "--table and --json exclude each other"},
+      {{"-l", "43", "NEW.FON"}, "--layout takes auto, 4x or 42"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Dump(folder, c.args);
+    EXPECT_EQ(run.status, 2) << c.problem;
+    EXPECT_EQ(run.errors, "fondump: " + c.problem + kTail);
+    EXPECT_EQ(run.output, "");
+  }
+  // Abbreviations and the joined forms work as getopt allows them.
+  EXPECT_EQ(Dump(folder, {"--js", "-qal42", "NEW.FON"}).status, 0);
+  EXPECT_EQ(Dump(folder, {"--", "NEW.FON"}).status, 0);
+}
+
+TEST(Companions, AllThreeProgramsShowOneVersion) {
+  ScratchFolder folder;
+  const std::string version = FONCONV_VERSION;
+  EXPECT_TRUE(std::regex_match(version, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << version;
+  const struct {
+    const char* binary;
+    std::string output;
+  } cases[] = {
+      {FONCONV_BINARY, "fonconv " + version + "\r\n"},  // a console line, as all of fonconv's
+      {FONDUMP_BINARY, "fondump " + version + "\n"},
+      {FONSAMPLE_BINARY, "fonsample " + version + "\n"},
+  };
+  for (const auto& c : cases) {
+    RunOptions options;
+    options.binary = c.binary;
+    const RunResult run = RunFonconv(folder, {"--version"}, "", options);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(folder.List(), Files{}) << c.binary;
+  }
+  folder.Put({{"PHONE.FON", kOldFile}});
+  // Only as the first argument: a later --version is one of the arguments fonconv ignores.
+  RunResult later = RunFonconv(folder, {"phone", "--version"}, "n");
+  EXPECT_EQ(later.output, Prompt("PHONE.FON") + "N\r\n");
+}
+
+TEST(Companions, FonsampleExplainsItselfAndWritesOnlyWhenAsked) {
+  RunOptions options;
+  options.binary = FONSAMPLE_BINARY;
+  const std::string kTail = "Usage: fonsample [--full] FILE\nTry 'fonsample --help' for more.\n";
+  ScratchFolder folder;
+  for (const char* option : {"--help", "-h"}) {
+    const RunResult help = RunFonconv(folder, {option}, "", options);
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.substr(0, 31), "Usage: fonsample [--full] FILE\n");
+    EXPECT_NE(help.output.find("--full"), std::string::npos);
+  }
+  const struct {
+    std::vector<std::string> args;
+    std::string errors;
+  } errors[] = {
+      {{}, "fonsample: no FILE given\n" + kTail},
+      {{"--bogus", "a.fon"}, "fonsample: unrecognized option '--bogus'\n" + kTail},
+      {{"a.fon", "b.fon"}, "fonsample: only one FILE is written at a time\n" + kTail},
+      {{"--full=2", "a.fon"}, "fonsample: option '--full' doesn't allow an argument\n" + kTail},
+  };
+  for (const auto& c : errors) {
+    const RunResult run = RunFonconv(folder, c.args, "", options);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, c.errors);
+  }
+  EXPECT_EQ(folder.List(), Files{});
+  // A file named like an option is still written after --.
+  EXPECT_EQ(RunFonconv(folder, {"--", "--help"}, "", options).status, 0);
+  EXPECT_EQ(RunFonconv(folder, {"a.fon", "--full"}, "", options).status, 0);
+  const Files written = folder.List();
+  ASSERT_EQ(written.size(), 2u);
+  EXPECT_EQ(written.at("--help").size(), 23600u);
+  EXPECT_EQ(written.at("a.fon").size(), 23600u);
 }

@@ -81,3 +81,43 @@ TEST(PhoneEntry42, StoresFieldsAndZeroesTheRestOfEachText) {
   SetLong79(e, -1);
   EXPECT_EQ(Long79(e), -1);
 }
+
+// Each setter, given a value of all one bits, changes only bytes of its own row of Layout42,
+// and no row marked always zero holds a field that is ever set.
+TEST(PhoneEntry42, EachFieldStaysInsideItsRowOfTheLayout) {
+  struct Field {
+    std::size_t offset;
+    void (*set)(PhoneEntry42&);
+  } fields[] = {
+      {0, [](PhoneEntry42& e) { SetText0(e, MakeCountedString<27>(std::string(27, '\xFF'))); }},
+      {30, [](PhoneEntry42& e) { SetText30(e, MakeCountedString<19>(std::string(19, '\xFF'))); }},
+      {52, [](PhoneEntry42& e) { SetWord52(e, 0xFFFF); }},
+      {54, [](PhoneEntry42& e) { SetWord54(e, 0xFFFF); }},
+      {56, [](PhoneEntry42& e) { SetLetter56(e, 0xFF); }},
+      {57, [](PhoneEntry42& e) { SetText57(e, MakeCountedString<12>(std::string(12, '\xFF'))); }},
+      {70, [](PhoneEntry42& e) { SetDate70(e, 0xFFFF); }},
+      {79, [](PhoneEntry42& e) { SetLong79(e, -1); }},
+      {85, [](PhoneEntry42& e) { SetByte85(e, 0xFF); }},
+      {86, [](PhoneEntry42& e) { SetByte86(e, 0xFF); }},
+      {87, [](PhoneEntry42& e) { SetText87(e, MakeCountedString<14>(std::string(14, '\xFF'))); }},
+      {107, [](PhoneEntry42& e) { SetWord107(e, 0xFFFF); }},
+      {111, [](PhoneEntry42& e) { SetLong111(e, 0xFFFFFFFF); }},
+  };
+  for (const Field& field : fields) {
+    const LayoutRow42* row = nullptr;
+    for (const LayoutRow42& r : Layout42)
+      if (r.offset == field.offset) row = &r;
+    ASSERT_NE(row, nullptr) << field.offset;
+    EXPECT_FALSE(row->always_zero) << field.offset;
+    PhoneEntry42 e{};
+    field.set(e);
+    for (std::size_t i = 0; i < EntrySize; ++i) {
+      const bool inside = i >= row->offset && i < row->offset + row->width;
+      if (!inside) {
+        EXPECT_EQ(e.bytes[i], 0) << "the field at " << field.offset << " set byte " << i;
+      }
+    }
+    EXPECT_NE(e.bytes[row->offset + row->width - 1], 0)
+        << "the field at " << field.offset << " does not fill its row";
+  }
+}

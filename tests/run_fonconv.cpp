@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -55,6 +56,20 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   closedir(dir);
 }
 
+// A copy of the binary in memory, for a run as another user: that user may not reach the
+// binary's folder (a clone inside a folder of mode 0700, as root's home or a mktemp -d folder
+// is). Made while the child still has our rights; -1 when it cannot be made.
+int CopyOfBinary(const std::string& binary) {
+  const int from = open(binary.c_str(), O_RDONLY | O_CLOEXEC);
+  const int copy = memfd_create("fonconv-under-test", MFD_CLOEXEC);
+  bool copied = from >= 0 && copy >= 0 && fchmod(copy, 0755) == 0;
+  char buffer[1 << 16];
+  for (ssize_t n; copied && (n = read(from, buffer, sizeof buffer)) != 0;)
+    copied = n > 0 && write(copy, buffer, static_cast<std::size_t>(n)) == n;
+  if (from >= 0) close(from);
+  return copied ? copy : -1;
+}
+
 // In the child: everything but the standard streams is set up here, then fonconv starts.
 [[noreturn]] void ExecFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
                               const RunOptions& options) {
@@ -64,13 +79,19 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   } else {
     setenv("FONCONV_FAULT", options.fault.c_str(), 1);
   }
+  setenv("LC_ALL", "C", 1);
+  for (const auto& [name, value] : options.environment) setenv(name.c_str(), value.c_str(), 1);
+  if (options.file_mask >= 0) umask(static_cast<mode_t>(options.file_mask));
   if (options.file_size_limit >= 0) {
     signal(SIGXFSZ, SIG_IGN);
     rlimit limit{static_cast<rlim_t>(options.file_size_limit),
                  static_cast<rlim_t>(options.file_size_limit)};
     setrlimit(RLIMIT_FSIZE, &limit);
   }
+  int binary_copy = -1;
   if (options.run_as != 0 && geteuid() == 0) {
+    binary_copy = CopyOfBinary(options.binary);
+    if (binary_copy < 0) _exit(124);
     if (setgid(options.run_as) != 0 || setuid(options.run_as) != 0) _exit(125);
   }
   signal(SIGPIPE, SIG_DFL);
@@ -78,7 +99,11 @@ void ListInto(const std::string& root, const std::string& prefix, Files& files) 
   argv.push_back(const_cast<char*>(options.binary.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  execv(options.binary.c_str(), argv.data());
+  if (binary_copy >= 0) {
+    fexecve(binary_copy, argv.data(), environ);
+  } else {
+    execv(options.binary.c_str(), argv.data());
+  }
   _exit(127);
 }
 

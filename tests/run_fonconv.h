@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Name (relative to the scratch folder) to content; a directory shows as "<dir>" and a
@@ -25,6 +26,10 @@ struct RunOptions {
   // Called when the child has stopped itself (a "pause" of the fault seam); it is continued
   // right after.
   std::function<void(pid_t)> on_stop;
+  // Files and names: the run's umask (-1 leaves it as it is), and variables set in its
+  // environment (LC_ALL is C unless set here, so that names are code page 437 bytes).
+  int file_mask = -1;
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 struct RunResult {

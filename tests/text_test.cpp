@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -60,16 +61,58 @@ TEST(UpperChar, MapsEveryByteClass) {
   for (const auto& c : cases) EXPECT_EQ(UpperChar(c.in), c.out) << std::hex << int(c.in);
 }
 
-TEST(UpperChar, FollowsTheTableForItsRangeAndIsIdentityOutsideLetters) {
-  const std::uint8_t expected_table[39] = {
-      0x9A, 0x90, 0x41, 0x8E, 0x41, 0x8F, 0x80, 0x45, 0x45, 0x45, 0x49, 0x49, 0x49,
-      0x8E, 0x8F, 0x90, 0x92, 0x92, 0x4F, 0x99, 0x4F, 0x55, 0x55, 0x59, 0x99, 0x9A,
-      0x9B, 0x9C, 0x9D, 0x9E, 0x9F, 0x41, 0x49, 0x4F, 0x55, 0xA5, 0xA5, 0x41, 0x4F};
+namespace {
+
+// Code page 437's bytes 0x80 to 0xA7 as the code page's chart shows them, one character each.
+const char* const kChart80ToA7[40] = {"Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë",
+                                      "è", "ï", "î", "ì", "Ä", "Å", "É", "æ", "Æ", "ô",
+                                      "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥",
+                                      "₧", "ƒ", "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º"};
+
+// The code page's case rules, stated by character rather than by byte: the small letters that
+// have a capital of their own on the page, and the letters whose capital is the plain letter.
+const std::pair<std::string, std::string> kOwnCapital[] = {
+    {"ü", "Ü"}, {"é", "É"}, {"ä", "Ä"}, {"å", "Å"}, {"ç", "Ç"}, {"æ", "Æ"}, {"ö", "Ö"}, {"ñ", "Ñ"}};
+const std::pair<std::string, char> kPlainCapital[] = {
+    {"â", 'A'}, {"à", 'A'}, {"á", 'A'}, {"ª", 'A'}, {"ê", 'E'}, {"ë", 'E'}, {"è", 'E'},
+    {"ï", 'I'}, {"î", 'I'}, {"ì", 'I'}, {"í", 'I'}, {"ô", 'O'}, {"ò", 'O'}, {"ó", 'O'},
+    {"º", 'O'}, {"û", 'U'}, {"ù", 'U'}, {"ú", 'U'}, {"ÿ", 'Y'}};
+
+int ByteOfCharacter(const std::string& character) {
+  for (int i = 0; i < 40; ++i)
+    if (character == kChart80ToA7[i]) return 0x80 + i;
+  return -1;
+}
+
+// What each byte upper-cases to by the rules above: a to z to A to Z, the listed letters to
+// their capitals, every other byte (capitals, signs, 0xA8 up) to itself.
+std::uint8_t ExpectedUpper(int c) {
+  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(c - 'a' + 'A');
+  if (c >= 0x80 && c <= 0xA7) {
+    const std::string character = kChart80ToA7[c - 0x80];
+    for (const auto& [small, capital] : kOwnCapital)
+      if (small == character) return static_cast<std::uint8_t>(ByteOfCharacter(capital));
+    for (const auto& [small, capital] : kPlainCapital)
+      if (small == character) return static_cast<std::uint8_t>(capital);
+  }
+  return static_cast<std::uint8_t>(c);
+}
+
+}  // namespace
+
+TEST(UpperChar, FollowsTheCodePagesCasePairsForEveryByte) {
+  for (const auto& [small, capital] : kOwnCapital)
+    ASSERT_GE(ByteOfCharacter(capital), 0) << capital;
   for (int c = 0; c < 256; ++c) {
-    std::uint8_t want = static_cast<std::uint8_t>(c);
-    if (c >= 0x61 && c <= 0x7A) want = static_cast<std::uint8_t>(c - 0x20);
-    if (c >= 0x81 && c <= 0xA7) want = expected_table[c - 0x81];
-    EXPECT_EQ(UpperChar(static_cast<std::uint8_t>(c)), want) << std::hex << c;
+    const std::uint8_t upper = UpperChar(static_cast<std::uint8_t>(c));
+    EXPECT_EQ(upper, ExpectedUpper(c)) << std::hex << c;
+    // Properties that hold whatever the table: upper-casing twice changes nothing more, no
+    // result is a small letter, and only letters change.
+    EXPECT_EQ(UpperChar(upper), upper) << std::hex << c;
+    EXPECT_FALSE(upper >= 'a' && upper <= 'z') << std::hex << c;
+    if (upper != c) {
+      EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= 0x81 && c <= 0xA7)) << std::hex << c;
+    }
   }
 }
 

@@ -2,10 +2,7 @@
 # three programs, the licence and a README.txt for Windows users, in one folder. Called at the
 # end of the top directory, once the programs are defined.
 set(FONCONV_ZIP_COMPONENT windows_zip)
-install(TARGETS fonconv fonsample RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
-if(TARGET fondump)
-  install(TARGETS fondump RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
-endif()
+install(TARGETS fonconv fondump fonsample RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
 if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/zip/LICENSE.txt
                  NEWLINE_STYLE WIN32)

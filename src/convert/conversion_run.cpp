@@ -4,27 +4,26 @@
 #include <string_view>
 
 #include "convert/convert_entry.h"
+#include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/locale_text.h"
 #include "platform/pending_io_error.h"
 #include "platform/record_file.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
-#include "support/file_present.h"
-#include "support/name_matching.h"
 #include "support/text.h"
 
 namespace {
 
 // All storage of the run is static: nothing is allocated while it runs.
 PhoneEntry4x EntryTable[EntryCount];  // entry I of the file is EntryTable[I - 1]
-PhoneEntry4x ReadBuffer;
 PhoneEntry42 NewEntryBuffer;
-Text255 PhoneFileName;
 std::uint8_t Answer;
-DiskName PhoneOnDisk;                // the phone file as the file system names it
-DiskName BackupOnDisk;               // its backup, in the same folder
-unsigned NewFilePermissions = 0666;  // the new file gets the old one's, not wider ones
+PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
+const Text255& PhoneFileName = Names.phone_file_name;
+const Text255& BackupName = Names.backup_name;
+FileProtection NewFileProtection;  // the old file's owner, group and permission bits
 
 void Write(std::string_view text) {
   ConsoleWrite(text);
@@ -35,10 +34,6 @@ void Write(const Text255& text) {
 void WriteLine(std::string_view text) {
   ConsoleWrite(text);
   ConsoleLineEnd();
-}
-
-Text255 BackupName() {
-  return ReplaceExtension(PhoneFileName, MakeText("OLD"));
 }
 
 void ShowUsage() {
@@ -54,18 +49,8 @@ bool FormPhoneFileName(std::string_view argument) {
   if (argument.size() > 255) return false;
   const Text255 upper = UpperText(MakeText(argument));
   if (ReplacedExtensionLength(upper, fon) > 255) return false;
-  PhoneFileName = ReplaceExtension(upper, fon);
+  NamePhoneFile(Names, ReplaceExtension(upper, fon));
   return true;
-}
-
-// The backup is named after the file as it stands on disk: phone.fon becomes phone.old,
-// PHONE.FON (or Phone.Fon) PHONE.OLD (Phone.OLD).
-void FormBackupOnDisk() {
-  const Text255 phone = MakeCountedString<255>(PhoneOnDisk.chars);
-  std::uint16_t dot = 0;
-  FindExtensionDot(phone, dot);
-  const bool lower_case = std::strcmp(PhoneOnDisk.chars + dot, "fon") == 0;
-  BackupOnDisk = ToDiskName(ReplaceExtension(phone, MakeText(lower_case ? "old" : "OLD")));
 }
 
 int StopUnchanged() {
@@ -78,13 +63,13 @@ int StopUnchanged() {
 // another cause, or 0.
 std::uint16_t ReadEntryTable() {
   RecordFile phone_file;
-  OpenRecordFile(phone_file, PhoneOnDisk.chars);
+  OpenRecordFile(phone_file, Names.folder, Names.phone_on_disk.chars);
   std::uint16_t failure = TakePendingIoError();
   if (failure != 0) return failure;
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    std::memset(ReadBuffer.bytes, 0, EntrySize);
-    ReadRecord(phone_file, ReadBuffer.bytes, EntrySize);
-    std::memcpy(EntryTable[i].bytes, ReadBuffer.bytes, EntrySize);
+    // Read in place: an entry of the table is zero until read, as a cleared buffer would be,
+    // so a short record leaves zeros after the bytes it had.
+    ReadRecord(phone_file, EntryTable[i].bytes, EntrySize);
     std::uint16_t outcome = TakePendingIoError();
     if (outcome != 0 && outcome != kEndOfFileError) {
       failure = outcome;
@@ -93,14 +78,26 @@ std::uint16_t ReadEntryTable() {
   }
   CloseRecordFile(phone_file);
   TakePendingIoError();  // a failed close of a file only read loses nothing
-  NewFilePermissions = phone_file.permissions;
+  NewFileProtection = phone_file.protection;
   return failure;
+}
+
+int ReportWriteFailed() {
+  WriteLine("   Error trying to create the new FON.  Check disk space");
+  WriteLine("   for a possible full disk.");
+  return 0;
 }
 
 }  // namespace
 
 int RunConversion(int argc, char** argv) {
+  // The version alone, before the banner, as command-line tools give it.
+  if (std::string_view first; FindFirstArgument(argc, argv, first) && IsVersionRequest(first)) {
+    WriteLine("fonconv " FONCONV_VERSION);
+    return 0;
+  }
   CaptureStartDate();
+  StartLocaleText();  // names in folders are in the locale's character set
   StartConsole();
 
   ConsoleLineEnd();
@@ -135,28 +132,30 @@ int RunConversion(int argc, char** argv) {
 
   // The EntryTable is static storage that nothing has written yet: it is all zero bytes here.
 
-  if (FilePresent(BackupName())) {
+  OpenPhoneFolder(Names);
+  if (BackupPresent(Names)) {
     Write("The file ");
-    Write(BackupName());
+    Write(BackupName);
     WriteLine(" already exists.");
     WriteLine("It must be deleted or renamed to continue.");
     return 0;
   }
-  if (MatchNameOnDisk(PhoneFileName, PhoneOnDisk) == NameMatch::kAmbiguous) {
-    Write("The name ");
-    Write(PhoneFileName);
-    WriteLine(" matches several files that differ only in letter case.");
-    WriteLine("Rename all but one of them to continue.");
-    return 0;
+  switch (FindPhoneFile(Names)) {
+    case PhoneFileSearch::kFound:
+      break;
+    case PhoneFileSearch::kAmbiguous:
+      Write("The name ");
+      Write(PhoneFileName);
+      WriteLine(" matches several files that differ only in letter case.");
+      WriteLine("Rename all but one of them to continue.");
+      return 0;
+    case PhoneFileSearch::kMissing:
+      Write("The file ");
+      Write(PhoneFileName);
+      WriteLine(" must exist for the conversion");
+      WriteLine("program to run.");
+      return 0;
   }
-  if (!FilePresent(PhoneFileName)) {
-    Write("The file ");
-    Write(PhoneFileName);
-    WriteLine(" must exist for the conversion");
-    WriteLine("program to run.");
-    return 0;
-  }
-  FormBackupOnDisk();
 
   WriteLine("   Starting Conversion");
   if (std::uint16_t failure = ReadEntryTable()) {
@@ -171,37 +170,43 @@ int RunConversion(int argc, char** argv) {
   Write(PhoneFileName);
   ConsoleLineEnd();
   Write("         to ");
-  Write(BackupName());
+  Write(BackupName);
   ConsoleLineEnd();
-  RenameFile(PhoneOnDisk.chars, BackupOnDisk.chars);
+  RenameInFolder(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
   if (std::uint16_t failure = TakePendingIoError()) {
     // Nothing is created: the create would empty the old file, which still bears the name.
     Write("   Error renaming ");
     Write(PhoneFileName);
     Write(" to ");
-    Write(BackupName());
+    Write(BackupName);
     Write(": ");
     WriteLine(IoErrorText(failure));
     return StopUnchanged();
   }
+  SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
+  if (TakePendingIoError() != 0) return ReportWriteFailed();
 
+  // The rename has just freed the name; the create takes it only while nothing else has.
   RecordFile new_file;
-  CreateRecordFile(new_file, PhoneOnDisk.chars, NewFilePermissions);
+  CreateRecordFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
   // When the create failed its error is still pending, and this line is dropped.
   Write("   Writing  ");
   Write(PhoneFileName);
   ConsoleLineEnd();
+  if (!IoErrorIsPending()) SyncFolder(Names.folder);  // the new file's name
+  if (TakePendingIoError() != 0) return ReportWriteFailed();
 
+  // ConvertEntry sets the same bytes for every entry and leaves the others alone, so the
+  // buffer is cleared once and each new entry is as if made in a cleared one.
+  std::memset(NewEntryBuffer.bytes, 0, EntrySize);
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    std::memset(NewEntryBuffer.bytes, 0, EntrySize);
     ConvertEntry(EntryTable[i], NewEntryBuffer);
     WriteRecord(new_file, NewEntryBuffer.bytes, EntrySize);
-    if (TakePendingIoError() != 0) {
-      WriteLine("   Error trying to create the new FON.  Check disk space");
-      WriteLine("   for a possible full disk.");
-      return 0;
-    }
+    if (TakePendingIoError() != 0) return ReportWriteFailed();
   }
+  // "Conversion Complete" promises entries that a power loss cannot take back.
+  SyncRecordFile(new_file);
+  if (TakePendingIoError() != 0) return ReportWriteFailed();
 
   CloseRecordFile(new_file);
   // When the close failed its error is still pending, and both lines are dropped.

@@ -1,6 +1,9 @@
 // One entry of a version 4.x phone file, the input of a conversion: a plain block of
 // EntrySize bytes, read through the named fields below at their fixed offsets. Bytes 28-29,
-// 83-84, 102-106 and 109-117 belong to no field and are never read.
+// 83-84, 102-106 and 109-117 are never read by the conversion. Whether Text0 and Text87 reach
+// into 28-29 and 102-106 is not known (a length byte may say more than 27 or 14 characters):
+// only their first 27 and 14 characters count, and nothing past offsets 27 and 101 is taken
+// as one of their characters. docs/format.md shows both layouts.
 #pragma once
 
 #include <cstdint>
@@ -51,8 +54,17 @@ inline PictureText DateText70(const PhoneEntry4x& e) {
   PictureText text;
   const std::uint8_t stored = e.bytes[70];
   text.bytes[0] = stored < 20 ? stored : 20;
-  std::memcpy(text.bytes + 1, e.bytes + 71, stored < 8 ? stored : 8);
+  std::memcpy(text.bytes + 1, e.bytes + 71, 8);  // one move, then the places past the length
+  for (std::size_t place = stored; place < 8; ++place) text.bytes[1 + place] = 0;
   return text;
+}
+
+// DateText70's length byte as stored, and its eight character places, whatever that says.
+inline std::uint8_t DateLength70(const PhoneEntry4x& e) {
+  return e.bytes[70];
+}
+inline const std::uint8_t* DateChars71(const PhoneEntry4x& e) {
+  return e.bytes + 71;
 }
 
 // The date's separator, the third place of DateText70, read whatever its length byte says.

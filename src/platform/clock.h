@@ -4,7 +4,7 @@
 #include <cstdint>
 
 struct ClockDate {
-  std::uint16_t year;    // in full, e.g. 2026
+  std::int64_t year;     // in full, e.g. 2026: whatever year the C library gives
   std::uint8_t month;    // 1 to 12
   std::uint8_t day;      // 1 to 31
   std::uint8_t weekday;  // 0 = Sunday

@@ -24,3 +24,7 @@ bool FindFirstArgument(int argc, char** argv, std::string_view& argument) {
 bool IsHelpRequest(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
+
+bool IsVersionRequest(std::string_view argument) {
+  return argument == "--version";
+}

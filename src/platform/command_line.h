@@ -11,3 +11,6 @@ bool FindFirstArgument(int argc, char** argv, std::string_view& argument);
 
 // "--help", "-h" and "/?" ask for the usage text.
 bool IsHelpRequest(std::string_view argument);
+
+// "--version" asks for the program's name and version.
+bool IsVersionRequest(std::string_view argument);

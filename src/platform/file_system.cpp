@@ -2,20 +2,20 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <cstddef>
-#include <cstdint>
+#include <cerrno>
 #include <cstring>
+
+#include "platform/pending_io_error.h"
+#include "platform/system_calls.h"
 
 namespace {
 
-// A directory is read in blocks into static storage: opendir would allocate its buffer.
-alignas(8) char directory_block[8192];
+// A folder is read in blocks into static storage: opendir would allocate its buffer.
+alignas(8) char folder_block[8192];
 
 // The layout of one record that getdents64 returns.
-struct DirectoryRecord {
+struct FolderRecord {
   std::uint64_t inode;
   std::int64_t offset;
   unsigned short length;
@@ -23,41 +23,94 @@ struct DirectoryRecord {
   char name[1];
 };
 
+int DescriptorOf(const Folder& folder) {
+  return static_cast<int>(folder.handle);
+}
+
+// A folder that may be passed through but not read is still opened, as a place to name files
+// from: its entries cannot be listed then, and only exact names are found in it.
+bool Open(int at, const char* name, Folder& folder) {
+  int descriptor = SysOpenFolder(at, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0 && errno == EACCES) {
+    descriptor = SysOpenFolder(at, name, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (descriptor < 0) return false;
+  folder.handle = descriptor;
+  return true;
+}
+
+void RecordErrno() {
+  RecordIoError(static_cast<std::uint16_t>(errno));
+}
+
 }  // namespace
 
-bool QueryFileKind(const char* path, FileKind& kind) {
+bool OpenWorkingFolder(Folder& folder) {
+  return Open(AT_FDCWD, ".", folder);
+}
+
+bool OpenRootFolder(Folder& folder) {
+  return Open(AT_FDCWD, "/", folder);
+}
+
+bool OpenSubfolder(const Folder& parent, const char* name, Folder& child) {
+  return Open(DescriptorOf(parent), name, child);
+}
+
+void CloseFolder(Folder& folder) {
+  if (folder.handle >= 0) SysClose(DescriptorOf(folder));
+  folder.handle = -1;
+}
+
+bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind) {
   struct stat status {};
-  if (stat(path, &status) != 0) return false;
+  if (SysEntryStatus(DescriptorOf(folder), name, status) != 0) return false;
   kind = S_ISREG(status.st_mode)   ? FileKind::kRegular
          : S_ISDIR(status.st_mode) ? FileKind::kDirectory
                                    : FileKind::kOther;
   return true;
 }
 
-bool EntryExists(const char* path) {
-  struct stat status {};
-  return lstat(path, &status) == 0;
-}
-
-bool VisitDirectory(const char* directory, DirectoryVisitor visit, void* context) {
-  int descriptor = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  bool complete = true;
+// The run's folder descriptor is read from its first entry at every visit, so it serves any
+// number of them.
+bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
+  const int descriptor = DescriptorOf(folder);
+  if (SysRewindFolder(descriptor) != 0) return false;
   for (;;) {
-    long got = syscall(SYS_getdents64, descriptor, directory_block, sizeof directory_block);
-    if (got == 0) break;
-    if (got < 0) {
-      complete = false;
-      break;
-    }
+    long got = SysReadFolder(descriptor, folder_block, sizeof folder_block);
+    if (got == 0) return true;
+    if (got < 0) return false;
     for (long at = 0; at < got;) {
-      const auto* record = reinterpret_cast<const DirectoryRecord*>(directory_block + at);
-      at += record->length;
-      const char* name = directory_block + (at - record->length) + offsetof(DirectoryRecord, name);
+      const char* record = folder_block + at;
+      unsigned short length = 0;
+      std::memcpy(&length, record + offsetof(FolderRecord, length), sizeof length);
+      at += length;
+      const char* name = record + offsetof(FolderRecord, name);
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
       visit(name, context);
     }
   }
-  close(descriptor);
-  return complete;
+}
+
+// renameat2 would be the whole story, but some file systems lack RENAME_NOREPLACE; there a hard
+// link under the new name (which also refuses a taken name) followed by removing the old name
+// does the same.
+void RenameInFolder(const Folder& folder, const char* from, const char* to) {
+  const int descriptor = DescriptorOf(folder);
+  if (SysRenameNoReplace(descriptor, from, to) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS) return RecordErrno();
+  if (SysLink(descriptor, from, to) != 0) return RecordErrno();
+  if (SysUnlink(descriptor, from) != 0) {
+    int cause = errno;
+    SysUnlink(descriptor, to);
+    errno = cause;
+    RecordErrno();
+  }
+}
+
+// Some file systems cannot sync a folder and say EINVAL, and a folder opened without read
+// access cannot be synced by this process (EBADF): its entries are as durable as they get
+// then, and that is no failure of the run.
+void SyncFolder(const Folder& folder) {
+  if (SysSync(DescriptorOf(folder)) != 0 && errno != EINVAL && errno != EBADF) RecordErrno();
 }

@@ -1,16 +1,60 @@
-// Queries of the file system: what a path is, and which names a directory holds.
+// Folders, and what they hold.
+//
+// A conversion opens the phone file's folder once and names every file relative to it, so a
+// folder renamed, or a folder link swapped, while the run goes on cannot send a file elsewhere.
+// On this system a Folder holds an open descriptor of the folder. A system without folder
+// descriptors can keep the folder's path in its own static storage and hold its index here.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 enum class FileKind { kRegular, kDirectory, kOther };
 
-// The attribute query: the kind of object a path names, following symbolic links. False when
-// the path names nothing (or cannot be queried).
-bool QueryFileKind(const char* path, FileKind& kind);
+struct Folder {
+  std::intptr_t handle = -1;  // -1: not open
+};
+inline bool FolderIsOpen(const Folder& folder) {
+  return folder.handle >= 0;
+}
 
-// True when a directory entry bears exactly this path's name (a dangling link included).
-bool EntryExists(const char* path);
+// A name as the file system takes it: bytes of the locale's character set, zero-terminated.
+// One code-page-437 character takes up to three bytes there, so a name of 255 characters
+// takes up to 765.
+inline constexpr std::size_t kDiskNameCapacity = 3 * 255;
+struct DiskName {
+  char chars[kDiskNameCapacity + 1] = {};
+};
 
-// Calls `visit` with the name of each entry of `directory` but "." and "..". False when the
-// directory cannot be read.
-using DirectoryVisitor = void (*)(const char* name, void* context);
-bool VisitDirectory(const char* directory, DirectoryVisitor visit, void* context);
+// The folder the program was started in, and the root folder. False when it cannot be opened.
+bool OpenWorkingFolder(Folder& folder);
+bool OpenRootFolder(Folder& folder);
+
+// The folder a path starts from, and how many of its leading characters (code page 437) name
+// it: the working folder (none), or the root for a path that starts with a separator, a slash
+// or a backslash (one). A system with drives takes a drive (C:\) and a network share
+// (\\server\share\) as well. False when that folder cannot be opened.
+bool OpenStartFolder(const std::uint8_t* path, std::size_t length, Folder& folder,
+                     std::size_t& used);
+
+// The folder `name` in `parent`, following a symbolic link. False when there is none.
+bool OpenSubfolder(const Folder& parent, const char* name, Folder& child);
+
+void CloseFolder(Folder& folder);
+
+// The kind of the object that `name` in `folder` denotes, following symbolic links. False when
+// it names nothing (a dangling link included) or cannot be queried.
+bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind);
+
+// Calls `visit` with the name of each entry of `folder` but "." and "..". False when the
+// folder cannot be read, or not to its end.
+using FolderVisitor = void (*)(const char* name, void* context);
+bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context);
+
+// Renames the entry `from` of `folder` to `to`. Fails, and replaces nothing, when `to` is
+// taken. A failure is recorded in PendingIoError.
+void RenameInFolder(const Folder& folder, const char* from, const char* to);
+
+// Makes the folder's entries as they stand now (a rename, a new file) survive a power loss. A
+// failure is recorded in PendingIoError.
+void SyncFolder(const Folder& folder);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 
@@ -16,9 +17,26 @@ namespace {
 
 bool ascii = true;
 
+// The locale that sets the character set, as the C library chooses it: LC_ALL, else LC_CTYPE,
+// else LANG, the first that is set and not empty.
+const char* CharacterSetLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0') return value;
+  }
+  return "C";
+}
+
 }  // namespace
 
 void StartLocaleText() {
+  // The C locale's set is ASCII: asking the C library to load it would read its locale files
+  // for nothing.
+  const char* locale = CharacterSetLocale();
+  if (std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
+    ascii = true;
+    return;
+  }
   // Only the character set is taken from the environment: messages, numbers and the rest stay
   // in the C locale.
   if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");

@@ -25,5 +25,6 @@ bool IoErrorIsPending() {
 const char* IoErrorText(std::uint16_t code) {
   if (code == kEndOfFileError) return "Unexpected end of file";
   if (code == kShortWriteError) return "Short write";
+  if (code == kNotRegularFileError) return "Not a regular file";
   return std::strerror(code);
 }

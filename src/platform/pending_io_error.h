@@ -1,7 +1,7 @@
 // PendingIoError: the one outcome that all file operations share. A failing operation stores
-// its error code (the system's errno, or one of the two codes below); a succeeding one leaves
-// the code as it is. Asking for it gives it back and resets it to 0. While it is not 0, text
-// written to the console is dropped.
+// its error code (the system's error number, or one of the codes below); a succeeding one
+// leaves the code as it is. Asking for it gives it back and resets it to 0. While it is not 0,
+// text written to the console is dropped.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 inline constexpr std::uint16_t kEndOfFileError = 0xFFFF;
 // A record write that stored fewer bytes than the record holds.
 inline constexpr std::uint16_t kShortWriteError = 0xFFFE;
+// An open that found a pipe, a device or a socket where a regular file was expected.
+inline constexpr std::uint16_t kNotRegularFileError = 0xFFFD;
 
 void RecordIoError(std::uint16_t code);
 

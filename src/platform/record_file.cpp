@@ -1,14 +1,13 @@
 #include "platform/record_file.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/fault_seam.h"
 #include "platform/pending_io_error.h"
+#include "platform/system_calls.h"
 
 namespace {
 
@@ -16,24 +15,57 @@ void RecordErrno() {
   RecordIoError(static_cast<std::uint16_t>(errno));
 }
 
-}  // namespace
-
-void OpenRecordFile(RecordFile& file, const char* path) {
-  file.descriptor = SeamOpen(path, O_RDONLY | O_CLOEXEC, 0);
-  if (file.descriptor < 0) return RecordErrno();
-  struct stat status {};
-  if (fstat(file.descriptor, &status) == 0) file.permissions = status.st_mode & 0777;
+int DescriptorOf(const RecordFile& file) {
+  return static_cast<int>(file.descriptor);
 }
 
-void CreateRecordFile(RecordFile& file, const char* path, unsigned permissions) {
-  file.descriptor = SeamOpen(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+// Owner and group as far as the process may set them: another user's file, converted by root,
+// stays its owner's; a user may still give it a group of their own. Neither is a failure.
+void GiveOwner(int descriptor, const FileProtection& protection) {
+  if (SysSetOwner(descriptor, protection.owner, protection.group) == 0) return;
+  SysSetOwner(descriptor, static_cast<uid_t>(-1), protection.group);
+}
+
+}  // namespace
+
+// Non-blocking, so that a pipe put in the file's place cannot hang the open; the status then
+// tells a regular file from anything else.
+void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
+  const int descriptor =
+      SysOpenFile(static_cast<int>(folder.handle), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return RecordErrno();
+  file.descriptor = descriptor;
+  struct stat status {};
+  if (SysFileStatus(descriptor, status) != 0) return RecordErrno();
+  if (S_ISDIR(status.st_mode)) return RecordIoError(EISDIR);
+  if (!S_ISREG(status.st_mode)) return RecordIoError(kNotRegularFileError);
+  file.protection.owner = status.st_uid;
+  file.protection.group = status.st_gid;
+  file.protection.permissions = status.st_mode & 0777;
+}
+
+void OpenRecordFile(RecordFile& file, const char* path) {
+  file.descriptor = SysOpenFile(AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
   if (file.descriptor < 0) RecordErrno();
+}
+
+// The mode given at the create is only the narrowest one until the permission bits are set:
+// the umask narrows that, while the old file's bits are to be copied exactly. Owner first, as
+// a change of owner clears the set-user-ID bit that a mode may carry.
+void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
+                      const FileProtection& protection) {
+  const int descriptor = SysCreateFile(static_cast<int>(folder.handle), name,
+                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (descriptor < 0) return RecordErrno();
+  file.descriptor = descriptor;
+  GiveOwner(descriptor, protection);
+  if (SysSetMode(descriptor, protection.permissions) != 0) RecordErrno();
 }
 
 void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    ssize_t got = SeamRead(file.descriptor, record + done, size - done);
+    ssize_t got = SysRead(DescriptorOf(file), record + done, size - done);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return RecordErrno();
     if (got == 0) return RecordIoError(kEndOfFileError);
@@ -44,28 +76,17 @@ void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
 void WriteRecord(RecordFile& file, const std::uint8_t* record, std::size_t size) {
   ssize_t written;
   do {
-    written = SeamWrite(file.descriptor, record, size);
+    written = SysWrite(DescriptorOf(file), record, size);
   } while (written < 0 && errno == EINTR);
   if (written < 0) return RecordErrno();
   if (static_cast<std::size_t>(written) != size) RecordIoError(kShortWriteError);
 }
 
-void CloseRecordFile(RecordFile& file) {
-  if (SeamClose(file.descriptor) != 0) RecordErrno();
-  file.descriptor = -1;
+void SyncRecordFile(RecordFile& file) {
+  if (SysSync(DescriptorOf(file)) != 0) RecordErrno();
 }
 
-// rename(2) would silently replace a file that bears the new name; RENAME_NOREPLACE refuses.
-// Where the file system lacks it, a hard link under the new name (which also refuses a taken
-// name) followed by removing the old name does the same.
-void RenameFile(const char* from, const char* to) {
-  if (SeamRename(from, to) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) return RecordErrno();
-  if (link(from, to) != 0) return RecordErrno();
-  if (unlink(from) != 0) {
-    int cause = errno;
-    unlink(to);
-    errno = cause;
-    RecordErrno();
-  }
+void CloseRecordFile(RecordFile& file) {
+  if (SysClose(DescriptorOf(file)) != 0) RecordErrno();
+  file.descriptor = -1;
 }

@@ -1,31 +1,53 @@
-// Files handled as sequences of fixed-size records, directly on the POSIX calls: one record is
-// one read or one write(2), so a full disk is met, and reported, at the record that meets it.
-// Every operation records a failure in PendingIoError and never stops the program.
+// Files handled as sequences of fixed-size records: one record is one read or one write, so a
+// full disk is met, and reported, at the record that meets it. Files are named relative to a
+// Folder (file_system.h). Every operation records a failure in PendingIoError and never stops
+// the program.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-struct RecordFile {
-  int descriptor = -1;
-  unsigned permissions = 0666;  // of an opened file, for a file created in its place
+#include "platform/file_system.h"
+
+// What a file made in place of another is given of it: its owner, its group and its permission
+// bits, as plain numbers. A system that has no such notions ignores them.
+struct FileProtection {
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint32_t permissions = 0600;
 };
 
-// Opens an existing file for reading only.
+struct RecordFile {
+  std::intptr_t descriptor = -1;  // the system's handle of the open file; -1 when closed
+  FileProtection protection;      // of an opened file: what a file made in its place gets
+};
+
+// Opens the existing regular file `name` of `folder` for reading only, without waiting (a pipe
+// put in its place does not hang the open). Anything but a regular file fails: a directory
+// with EISDIR, a pipe, device or socket with kNotRegularFileError. A file whose status cannot
+// be read fails too, since a file made in its place could not be given its protection.
+void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name);
+
+// Opens the file at `path` (from the folder the program was started in) for reading only, for
+// a program that only looks: any file that can be read, a pipe included, as the system opens it.
 void OpenRecordFile(RecordFile& file, const char* path);
 
-// Creates a file for writing (an existing one of that name is emptied).
-void CreateRecordFile(RecordFile& file, const char* path, unsigned permissions);
+// Creates the file `name` in `folder` for writing. Fails when anything bears that name, a
+// link included, so that nothing existing is emptied or written through a link. The new file
+// gets `protection`: the owner and group as far as the process may give them, the permission
+// bits exactly (failing when they cannot be set).
+void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
+                      const FileProtection& protection);
 
 // Reads the next `size` bytes into `record`, going on after a partial read until the record
 // is whole or the file ends. At the end of the file the bytes read stay in the buffer and
 // kEndOfFileError is recorded.
 void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size);
 
-// Writes `size` bytes in one write(2); writing fewer records kShortWriteError.
+// Writes `size` bytes in one write; writing fewer records kShortWriteError.
 void WriteRecord(RecordFile& file, const std::uint8_t* record, std::size_t size);
 
-void CloseRecordFile(RecordFile& file);
+// Makes what was written survive a power loss; called before the file is closed.
+void SyncRecordFile(RecordFile& file);
 
-// Renames a closed file. Fails, and replaces nothing, when the new name is taken.
-void RenameFile(const char* from, const char* to);
+void CloseRecordFile(RecordFile& file);

@@ -4,6 +4,7 @@ namespace {
 
 std::uint16_t start_year = 0;
 std::uint8_t start_month = 0;
+DayNumber start_month_day_number = NoDate;
 
 std::uint8_t AsciiUpper(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 0x20) : c;
@@ -60,26 +61,30 @@ bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t&
   return true;
 }
 
-
 // Reads the field whose first run starts at `first` (0-based) in a picture as long as its
 // date text: the run goes on while the picture's characters are the same letter in either
-// case, and the date text's characters under it, blanks skipped, are the number. A picture
-// character is the small letter `lower` in either case exactly when setting its 0x20 bit
-// (which changes only A to Z) gives `lower`.
+// case. A picture character is the small letter `lower` in either case exactly when setting
+// its 0x20 bit (which changes only A to Z) gives `lower`.
 void ReadFieldAt(const PictureText& picture, const PictureText& date_text, std::size_t first,
                  std::uint8_t lower, std::int16_t& value, std::int16_t error_value) {
   const std::uint8_t* const shape = picture.Chars();
-  const std::uint8_t* const chars = date_text.Chars();
-  std::uint8_t field[PictureText::kCapacity];
-  std::size_t count = 0;
-  for (std::size_t at = first; at < picture.Length() && (shape[at] | 0x20) == lower; ++at) {
-    if (chars[at] != ' ') field[count++] = chars[at];
-  }
-  std::int16_t number = 0;
-  value = ReadFieldNumber(field, count, number) ? number : error_value;
+  std::size_t end = first;
+  while (end < picture.Length() && (shape[end] | 0x20) == lower) ++end;
+  ReadFieldChars(date_text.Chars() + first, end - first, value, error_value);
 }
 
 }  // namespace
+
+void ReadFieldChars(const std::uint8_t* chars, std::size_t count, std::int16_t& value,
+                    std::int16_t error_value) {
+  std::uint8_t field[PictureText::kCapacity];
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count && i < sizeof field; ++i) {
+    if (chars[i] != ' ') field[kept++] = chars[i];
+  }
+  std::int16_t number = 0;
+  value = ReadFieldNumber(field, kept, number) ? number : error_value;
+}
 
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
@@ -94,11 +99,10 @@ void ReadPictureField(const PictureText& picture, const PictureText& date_text, 
 }
 
 // Reads each field as ReadPictureField does, finding where all three start in one pass.
-bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, std::int16_t& day,
-                       std::int16_t& month, std::int16_t& year) {
-  month = static_cast<std::int16_t>(start_month);
-  day = 1;
-  year = static_cast<std::int16_t>(start_year);
+bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, CivilDate& date) {
+  date = CivilDate{.year = static_cast<std::int16_t>(start_year),
+                   .month = static_cast<std::int16_t>(start_month),
+                   .day = 1};
   if (date_text.Length() == picture.Length()) {
     constexpr std::size_t kAbsent = PictureText::kCapacity;
     std::size_t month_at = kAbsent, day_at = kAbsent, year_at = kAbsent;
@@ -117,22 +121,21 @@ bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text,
           break;
       }
     }
-    if (month_at != kAbsent) ReadFieldAt(picture, date_text, month_at, 'm', month, -1);
-    if (day_at != kAbsent) ReadFieldAt(picture, date_text, day_at, 'd', day, -1);
-    if (year_at != kAbsent) ReadFieldAt(picture, date_text, year_at, 'y', year, -1);
+    if (month_at != kAbsent) ReadFieldAt(picture, date_text, month_at, 'm', date.month, -1);
+    if (day_at != kAbsent) ReadFieldAt(picture, date_text, day_at, 'd', date.day, -1);
+    if (year_at != kAbsent) ReadFieldAt(picture, date_text, year_at, 'y', date.year, -1);
   }
-  return DateIsValid(day, month, year);
+  return DateIsValid(date);
 }
 
-bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::int16_t& day,
-                       std::int16_t& month, std::int16_t& year) {
-  return ReadDateByPicture(CutText<20>(picture), CutText<20>(date_text), day, month, year);
+bool ReadDateByPicture(const Text255& picture, const Text255& date_text, CivilDate& date) {
+  return ReadDateByPicture(CutText<20>(picture), CutText<20>(date_text), date);
 }
 
 DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_text) {
-  std::int16_t day = 0, month = 0, year = 0;
-  if (!ReadDateByPicture(picture, date_text, day, month, year)) return NoDate;
-  return DayNumberOfValidDate(day, month, year);
+  CivilDate date;
+  if (!ReadDateByPicture(picture, date_text, date)) return NoDate;
+  return DayNumberOfValidDate(date);
 }
 
 DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
@@ -146,7 +149,21 @@ std::uint8_t StartMonth() {
   return start_month;
 }
 
+std::uint16_t StartYearOfClock(std::int64_t year) {
+  if (year < 1900) return 1899;
+  if (year > 2078) return 2079;
+  return static_cast<std::uint16_t>(year);
+}
+
+DayNumber StartMonthDayNumber() {
+  return start_month_day_number;
+}
+
+// The three defaults as ReadDateByPicture takes them, so the day is the one it would give.
 void SetStartDate(std::uint16_t year, std::uint8_t month) {
   start_year = year;
   start_month = month;
+  start_month_day_number = DayNumberOf(CivilDate{.year = static_cast<std::int16_t>(year),
+                                                 .month = static_cast<std::int16_t>(month),
+                                                 .day = 1});
 }

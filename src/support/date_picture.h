@@ -20,13 +20,17 @@ using PictureText = CountedString<20>;
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value);
 
-// Reads day, month and year as they stand (a two-digit year stays two-digit); true when they
-// form a valid date. Missing fields take the first day of the start month and year. The second
-// form takes texts already cut to 20 characters.
-bool ReadDateByPicture(const Text255& picture, const Text255& date_text, std::int16_t& day,
-                       std::int16_t& month, std::int16_t& year);
-bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, std::int16_t& day,
-                       std::int16_t& month, std::int16_t& year);
+// The step of ReadPictureField that reads the `count` date text characters under a field's
+// run: blanks are skipped, and `value` becomes the number the others make, or `error_value`
+// when there are none or they are no number.
+void ReadFieldChars(const std::uint8_t* chars, std::size_t count, std::int16_t& value,
+                    std::int16_t error_value);
+
+// Reads the date as it stands (a two-digit year stays two-digit); true when it is a valid
+// date. Missing fields take the first day of the start month and year. The second form takes
+// texts already cut to 20 characters.
+bool ReadDateByPicture(const Text255& picture, const Text255& date_text, CivilDate& date);
+bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, CivilDate& date);
 
 // The DayNumber of the date that `date_text` gives by `picture`, or NoDate. The second form
 // takes texts already cut to 20 characters.
@@ -42,3 +46,13 @@ void CaptureStartDate();
 std::uint16_t StartYear();
 std::uint8_t StartMonth();
 void SetStartDate(std::uint16_t year, std::uint8_t month);
+
+// The StartYear for a year in full from the clock. A year outside 1900 to 2078 becomes 1899 or
+// 2079, which stay outside the calendar's range, so that every date that falls back on the
+// start year is no date: kept as it is, a year from 1 to 99 would be taken as a two-digit year
+// of the 1900s, and a year past 65,535 would wrap into the range.
+std::uint16_t StartYearOfClock(std::int64_t year);
+
+// What a date text of another length than its picture gives: day 1 of the start month and
+// year, or NoDate when they are no date. Worked out once, when the start date is set.
+DayNumber StartMonthDayNumber();

@@ -1,12 +1,5 @@
 #include "support/file_name.h"
 
-namespace {
-
-// How far behind the last dot a directory separator is looked for.
-constexpr std::size_t kExtensionScan = 64;
-
-}  // namespace
-
 bool FindExtensionDot(const Text255& name, std::uint16_t& dot_position) {
   dot_position = 0;
   for (std::size_t i = name.Length(); i >= 1; --i) {
@@ -16,8 +9,9 @@ bool FindExtensionDot(const Text255& name, std::uint16_t& dot_position) {
     }
   }
   if (dot_position == 0) return false;
-  for (std::size_t i = dot_position + 1; i <= name.Length() && i <= dot_position + kExtensionScan;
-       ++i) {
+  // A separator anywhere behind the dot makes it part of a folder's name: on names of any
+  // length the extension is looked for in the last component alone.
+  for (std::size_t i = dot_position + 1; i <= name.Length(); ++i) {
     if (IsDirectorySeparator(name.At(i))) return false;
   }
   return true;

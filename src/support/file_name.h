@@ -13,7 +13,7 @@ inline bool IsDirectorySeparator(std::uint8_t c) {
 
 // True when `name` has an extension. `dot_position` is always set to the 1-based position of
 // the name's last dot, or 0 when it holds none; the dot starts no extension when a directory
-// separator stands within the 64 characters behind it.
+// separator stands anywhere behind it.
 bool FindExtensionDot(const Text255& name, std::uint16_t& dot_position);
 
 // `name` with the extension `extension` (given without its dot), replacing the one it had.

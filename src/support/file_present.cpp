@@ -1,12 +1,25 @@
 #include "support/file_present.h"
 
 #include "platform/pending_io_error.h"
-#include "support/name_matching.h"
+
+bool FilePresent(const Folder& folder, const Text255& component, FolderMatch& match) {
+  match = {};
+  if (component.Length() == 0) return false;
+  MatchInFolder(folder, component, WantedKind::kRegularFile, match);
+  if (match.count == 0) return false;
+  return TakePendingIoError() == 0;
+}
+
+bool FilePresent(const Folder& folder, const Text255& component) {
+  FolderMatch match;
+  return FilePresent(folder, component, match);
+}
 
 bool FilePresent(const Text255& name) {
   if (name.Length() == 0) return false;
-  FileKind kind;
-  if (!QueryNameKind(name, kind)) return false;
-  if (TakePendingIoError() != 0) return false;
-  return kind == FileKind::kRegular;
+  Folder folder;
+  if (OpenNamedFolder(name, folder) != NameMatch::kFound) return false;
+  const bool present = FilePresent(folder, LastComponent(name));
+  CloseFolder(folder);
+  return present;
 }

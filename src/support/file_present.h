@@ -1,10 +1,17 @@
 // The test whether a name denotes an existing file.
 #pragma once
 
+#include "platform/file_system.h"
 #include "support/counted_string.h"
+#include "support/name_matching.h"
 
-// True when an existing regular file bears `name`, letter case ignored (following symbolic
-// links; directories, pipes, devices and sockets are no files). A file operation's error that
-// is still pending when the query succeeds is used up: the answer is then false, and
-// PendingIoError is 0 afterwards. The empty name is false without a query.
+// True when a regular file of `folder` bears the name `component`, letter case ignored
+// (following symbolic links: directories, pipes, devices and sockets are no files). `match`
+// tells how many do. A file operation's error that is still pending when a file is found is
+// used up: the answer is then false, and PendingIoError is 0 afterwards. The empty name is
+// false without a query.
+bool FilePresent(const Folder& folder, const Text255& component, FolderMatch& match);
+bool FilePresent(const Folder& folder, const Text255& component);
+
+// The same for a whole name, its folders matched as OpenNamedFolder matches them.
 bool FilePresent(const Text255& name);

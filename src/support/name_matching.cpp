@@ -1,146 +1,114 @@
 #include "support/name_matching.h"
 
 #include <cstring>
+#include <string_view>
 
-#include "platform/fault_seam.h"
+#include "platform/locale_text.h"
+#include "support/file_name.h"
 #include "support/text.h"
 
 namespace {
 
-// What a search of one directory found for one component.
-struct VariantSearch {
-  Text255 wanted;         // the component, upper-cased
-  const char* directory;  // zero-terminated, "." for the current one
-  bool check_kinds;       // look whether any variant is a regular file
-  int count = 0;
-  char first[256] = {};
-  bool any_regular = false;
+// One component looked for in one folder.
+struct Search {
+  const Folder* folder;
+  WantedKind kind;
+  Text255 wanted;  // upper case
+  DiskName exact;  // the wanted name in the locale's character set
+  bool has_exact;  // false when it has no form there
+  FolderMatch* match;
 };
+
+// The name as the file system takes it; false when a character has no form in the locale's
+// character set, or the name would not be one zero-terminated string.
+bool EncodeName(const Text255& text, DiskName& disk) {
+  std::size_t length = 0;
+  if (!EncodeLocaleText(text.Chars(), text.Length(), disk.chars, kDiskNameCapacity, length))
+    return false;
+  if (std::memchr(disk.chars, '\0', length) != nullptr) return false;
+  disk.chars[length] = '\0';
+  return true;
+}
+
+bool NameMatches(const char* name, const Search& search) {
+  const std::string_view bytes(name);
+  std::uint8_t chars[255];
+  std::size_t count = 0;
+  if (DecodeLocaleText(bytes, chars, sizeof chars, count)) {
+    return count == search.wanted.Length() &&
+           UpperText(MakeCountedString<255>(chars, count)) == search.wanted;
+  }
+  return search.has_exact && bytes == search.exact.chars;
+}
+
+bool IsOfKind(const Folder& folder, const char* name, WantedKind wanted) {
+  FileKind kind;
+  if (!QueryFileKind(folder, name, kind)) return false;
+  return kind == (wanted == WantedKind::kRegularFile ? FileKind::kRegular : FileKind::kDirectory);
+}
 
 void VisitEntry(const char* name, void* context) {
-  VariantSearch& search = *static_cast<VariantSearch*>(context);
-  std::size_t length = std::strlen(name);
-  if (length != search.wanted.Length()) return;
-  const Text255 upper = UpperText(MakeCountedString<255>(name));
-  if (!(upper == search.wanted)) return;
-  if (search.count++ == 0) std::memcpy(search.first, name, length + 1);
-  if (search.check_kinds && !search.any_regular) {
-    char path[4096];
-    FileKind kind;
-    std::size_t dir_length = std::strlen(search.directory);
-    if (dir_length + 1 + length < sizeof path) {
-      std::memcpy(path, search.directory, dir_length);
-      path[dir_length] = '/';
-      std::memcpy(path + dir_length + 1, name, length + 1);
-      search.any_regular = QueryFileKind(path, kind) && kind == FileKind::kRegular;
-    }
-  }
+  Search& search = *static_cast<Search*>(context);
+  if (!NameMatches(name, search) || !IsOfKind(*search.folder, name, search.kind)) return;
+  if (search.match->count++ == 0) std::strcpy(search.match->first.chars, name);
 }
 
-// The path being resolved: the resolved prefix, then the component at [start, end), then the
-// rest of the name as given.
-struct PathWalk {
-  DiskName path;
-  std::size_t length = 0;
-  std::size_t start = 0;
-  std::size_t end = 0;
-
-  // Moves to the next component; false when none is left.
-  bool Next() {
-    start = end;
-    while (start < length && path.chars[start] == '/') ++start;
-    if (start >= length) return false;
-    end = start;
-    while (end < length && path.chars[end] != '/') ++end;
-    return true;
-  }
-  bool IsLast() const {
-    for (std::size_t i = end; i < length; ++i)
-      if (path.chars[i] != '/') return false;
-    return true;
-  }
-};
-
-// Looks for exactly the current component, then for its case variants.
-enum class Step { kExact, kUnique, kMissing, kSeveral };
-
-Step ResolveComponent(PathWalk& walk, VariantSearch& search) {
-  char saved = walk.path.chars[walk.end];
-  walk.path.chars[walk.end] = '\0';
-  bool exact = EntryExists(walk.path.chars);
-  walk.path.chars[walk.end] = saved;
-  if (exact) return Step::kExact;
-
-  char directory[256];
-  if (walk.start == 0) {
-    std::strcpy(directory, ".");
-  } else {
-    std::size_t dir_length = walk.start == 1 ? 1 : walk.start - 1;  // "/" or "a/b"
-    std::memcpy(directory, walk.path.chars, dir_length);
-    directory[dir_length] = '\0';
-  }
-  search.wanted = UpperText(MakeCountedString<255>(
-      reinterpret_cast<const std::uint8_t*>(walk.path.chars + walk.start), walk.end - walk.start));
-  search.directory = directory;
-  if (!VisitDirectory(directory, VisitEntry, &search) || search.count == 0) return Step::kMissing;
-  if (search.count > 1) return Step::kSeveral;
-  std::memcpy(walk.path.chars + walk.start, search.first, walk.end - walk.start);
-  return Step::kUnique;
-}
-
-PathWalk StartWalk(const Text255& name) {
-  PathWalk walk;
-  walk.path = ToDiskName(name);
-  walk.length = std::strlen(walk.path.chars);
-  return walk;
+bool IsDotComponent(const Text255& component) {
+  return component == MakeText(".") || component == MakeText("..");
 }
 
 }  // namespace
 
-DiskName ToDiskName(const Text255& name) {
-  DiskName disk;
-  for (std::size_t i = 1; i <= name.Length(); ++i) {
-    disk.chars[i - 1] = name.At(i) == '\\' ? '/' : static_cast<char>(name.At(i));
+void MatchInFolder(const Folder& folder, const Text255& component, WantedKind kind,
+                   FolderMatch& match) {
+  match = {};
+  Search search{&folder, kind, UpperText(component), {}, false, &match};
+  search.has_exact = EncodeName(search.wanted, search.exact);
+  if (VisitFolder(folder, VisitEntry, &search)) return;
+  match = {};
+  if (search.has_exact && IsOfKind(folder, search.exact.chars, kind)) {
+    match.count = 1;
+    match.first = search.exact;
   }
-  return disk;
 }
 
-NameMatch MatchNameOnDisk(const Text255& name, DiskName& found) {
-  PathWalk walk = StartWalk(name);
-  while (walk.Next()) {
-    VariantSearch search{};
-    search.check_kinds = false;
-    switch (ResolveComponent(walk, search)) {
-      case Step::kExact:
-      case Step::kUnique:
-        break;
-      case Step::kMissing:
-        return NameMatch::kMissing;
-      case Step::kSeveral:
+NameMatch OpenNamedFolder(const Text255& name, Folder& folder) {
+  std::size_t last_separator = 0;
+  for (std::size_t i = 1; i <= name.Length(); ++i)
+    if (IsDirectorySeparator(name.At(i))) last_separator = i;
+  Folder current;
+  std::size_t used = 0;
+  if (!OpenStartFolder(name.Chars(), name.Length(), current, used)) return NameMatch::kMissing;
+  for (std::size_t start = used + 1; start < last_separator;) {
+    std::size_t end = start;
+    while (end < last_separator && !IsDirectorySeparator(name.At(end))) ++end;
+    const Text255 component = MakeCountedString<255>(name.Chars() + start - 1, end - start);
+    start = end + 1;
+    if (component.Length() == 0) continue;
+    FolderMatch match;
+    bool opened = false;
+    Folder next;
+    if (IsDotComponent(component)) {
+      opened = OpenSubfolder(current, component.Length() == 1 ? "." : "..", next);
+    } else {
+      MatchInFolder(current, component, WantedKind::kFolder, match);
+      if (match.count > 1) {
+        CloseFolder(current);
         return NameMatch::kAmbiguous;
+      }
+      opened = match.count == 1 && OpenSubfolder(current, match.first.chars, next);
     }
+    CloseFolder(current);
+    if (!opened) return NameMatch::kMissing;
+    current = next;
   }
-  found = walk.path;
+  folder = current;
   return NameMatch::kFound;
 }
 
-bool QueryNameKind(const Text255& name, FileKind& kind) {
-  if (SeamAttributeQueryFails()) return false;
-  PathWalk walk = StartWalk(name);
-  while (walk.Next()) {
-    VariantSearch search{};
-    search.check_kinds = walk.IsLast();
-    Step step = ResolveComponent(walk, search);
-    if (step == Step::kMissing) return false;
-    if (step == Step::kSeveral) {
-      if (!walk.IsLast()) return false;
-      if (search.any_regular) {
-        kind = FileKind::kRegular;
-        return true;
-      }
-      std::memcpy(walk.path.chars + walk.start, search.first, walk.end - walk.start);
-    }
-  }
-  if (walk.length == 0) return false;
-  return QueryFileKind(walk.path.chars, kind);
+Text255 LastComponent(const Text255& name) {
+  std::size_t last_separator = 0;
+  for (std::size_t i = 1; i <= name.Length(); ++i)
+    if (IsDirectorySeparator(name.At(i))) last_separator = i;
+  return MakeCountedString<255>(name.Chars() + last_separator, name.Length() - last_separator);
 }

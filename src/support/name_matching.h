@@ -1,30 +1,37 @@
-// Matching file names to the files on disk while ignoring letter case.
+// Matching file names to the entries of folders while ignoring letter case.
 //
 // Names are upper-cased before use, as on the file system the phonebooks come from, while the
-// files here keep the case they were given. A name is matched component by component: a
-// directory entry of exactly that name first; otherwise the one entry whose UpperText equals
-// the component's (both go through the same code-page-437 upper-casing, byte for byte). Both
-// the backslash and the slash separate directories.
+// files here keep the case they were given, in the locale's character set. A name is matched
+// component by component, each among the entries of the kind it must be (the folders of the
+// path among folders, the file among regular files, following symbolic links): an entry
+// matches when its name, decoded from the locale's character set, upper-cases (code page 437)
+// to the component's upper-case form. An entry whose name does not decode matches nothing but
+// its exact bytes. Both the backslash and the slash separate folders.
 #pragma once
 
 #include "platform/file_system.h"
 #include "support/counted_string.h"
 
-// A path as the file system takes it: slashes as separators, zero-terminated. It holds a
-// name of 255 characters with room for the terminating zero.
-struct DiskName {
-  char chars[256] = {};
+// What a component's search found in one folder.
+struct FolderMatch {
+  int count = 0;   // entries of the wanted kind that match
+  DiskName first;  // the first of them, as the folder spells it
 };
 
-DiskName ToDiskName(const Text255& name);
+enum class WantedKind { kRegularFile, kFolder };
+
+// Looks for `component` (one name, no separator) among the entries of `folder` of the wanted
+// kind. A folder that cannot be read (one that may be passed through but not listed) is asked
+// for the exact upper-case spelling alone.
+void MatchInFolder(const Folder& folder, const Text255& component, WantedKind kind,
+                   FolderMatch& match);
 
 enum class NameMatch { kFound, kMissing, kAmbiguous };
 
-// Finds the path on disk that `name` denotes. kAmbiguous when some component matches several
-// entries ignoring case and none exactly; `found` is then unusable.
-NameMatch MatchNameOnDisk(const Text255& name, DiskName& found);
+// Opens the folder that holds `name`'s last component: the working folder, or the root for a
+// name that starts with a separator, then each folder component in turn. kAmbiguous when a
+// component matches several folders; `folder` is open only on kFound.
+NameMatch OpenNamedFolder(const Text255& name, Folder& folder);
 
-// The attribute query behind FilePresent. The directories resolve as MatchNameOnDisk does; for
-// the last component an exact entry answers, otherwise its case variants: a regular file when
-// any of them is one, so that a backup counts as present under any letter case.
-bool QueryNameKind(const Text255& name, FileKind& kind);
+// What follows `name`'s last directory separator (all of it when it holds none).
+Text255 LastComponent(const Text255& name);

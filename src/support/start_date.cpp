@@ -5,5 +5,5 @@
 
 void CaptureStartDate() {
   const ClockDate today = ReadClockDate();
-  SetStartDate(today.year, today.month);
+  SetStartDate(StartYearOfClock(today.year), today.month);
 }

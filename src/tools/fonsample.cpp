@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "convert/phone_entry_4x.h"
 #include "support/little_endian.h"
+#include "tools/option_problem.h"
 
 namespace {
 
@@ -44,21 +46,61 @@ void PutText(std::uint8_t* entry, std::size_t offset, std::size_t room, const ch
   std::memcpy(entry + offset + 1, text, length < room ? length : room);
 }
 
+constexpr const char* kUsage = "Usage: fonsample [--full] FILE\n";
+
+constexpr const char* kHelp =
+    "Writes a version 4.x phonebook of fictional entries to FILE, a new file, for\n"
+    "trying fonconv without risking a real one: seven sample entries and 193 empty\n"
+    "ones. An existing FILE is never replaced.\n"
+    "\n"
+    "      --full     use all 200 entries, the samples over and over\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
+    "\n"
+    "Exit status: 0 when the file was written, 1 when it could not be, 2 for a wrong\n"
+    "command line.\n";
+
+enum : int { kFull = 256 };  // no short form
+
+const option kOptions[] = {{"full", no_argument, nullptr, kFull},
+                           {"help", no_argument, nullptr, 'h'},
+                           {"version", no_argument, nullptr, 'V'},
+                           {nullptr, 0, nullptr, 0}};
+constexpr const char* kShortOptions = ":hV";
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "fonsample: %s\n%sTry 'fonsample --help' for more.\n", problem.c_str(),
+               kUsage);
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool full = argc == 3 && std::strcmp(argv[1], "--full") == 0;
-  if (argc != 2 && !full) {
-    std::fprintf(stderr, "usage: fonsample [--full] FILE\n");
-    return 2;
+  bool full = false;
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
+    if (c == kFull) {
+      full = true;
+    } else if (c == 'h') {
+      std::printf("%s%s", kUsage, kHelp);
+      return 0;
+    } else if (c == 'V') {
+      std::printf("fonsample " FONCONV_VERSION "\n");
+      return 0;
+    } else {
+      return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
+    }
   }
-  const char* file = argv[argc - 1];
+  if (optind == argc) return UsageError("no FILE given");
+  if (optind + 1 < argc) return UsageError("only one FILE is written at a time");
+  const char* file = argv[optind];
   constexpr std::size_t kSampleCount = sizeof kSamples / sizeof kSamples[0];
   static PhoneEntry4x table[EntryCount];
   for (std::size_t i = 0; i < (full ? EntryCount : kSampleCount); ++i) {
     const Sample& s = kSamples[i % kSampleCount];
     std::uint8_t* e = table[i].bytes;
-    PutText(e, 0, 29, s.name);  // the old field reaches past the 27 characters that count
+    PutText(e, 0, 29, s.name);  // a long name fills 28-29 too; the conversion reads only 1-27
     PutText(e, 30, 19, s.number);
     StoreU16(e + 50, s.word50);
     StoreU16(e + 52, static_cast<std::uint16_t>(i + 1));

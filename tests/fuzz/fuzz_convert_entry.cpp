@@ -1,17 +1,20 @@
-// Any 118 bytes, a start year and a start month: ConvertEntry never fails, and what it writes
-// keeps every invariant of the version 4.2 layout.
+// Any 118 bytes, a start year and a start month: ConvertEntry never fails, what it writes keeps
+// every invariant of the version 4.2 layout, and it is byte for byte the conversion that the
+// general routines give (tests/entry_checks.h), also when its buffer still holds the entry
+// converted before.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "convert/convert_entry.h"
-#include "support/date_picture.h"
+#include "../entry_checks.h"
 
 namespace {
 
 void Require(bool holds) {
   if (!holds) __builtin_trap();
 }
+
+PhoneEntry42 previous{};  // the buffer the run would convert the next entry into
 
 }  // namespace
 
@@ -24,23 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   PhoneEntry42 new_entry{};
   ConvertEntry(old_entry, new_entry);
+  Require(BrokenInvariant42(old_entry, new_entry).empty());
+  const PhoneEntry42 by_the_rules = ConvertEntryByTheRules(old_entry);
+  Require(std::memcmp(new_entry.bytes, by_the_rules.bytes, EntrySize) == 0);
 
-  for (std::uint8_t offset : AlwaysZeroOffsets42) Require(new_entry.bytes[offset] == 0);
-  const std::uint8_t letter = Letter56(new_entry);
-  Require(letter == 'N' || letter == 'E' || letter == 'O' || letter == 0);
-  Require(Date70(new_entry) <= 65378 || Date70(new_entry) == NoDate);
-  Require(Long111(new_entry) == Word50(old_entry));
-  Require(Long79(new_entry) == Long79(old_entry));
-  const std::size_t texts[][2] = {{0, 27}, {30, 19}, {57, 12}, {87, 14}};
-  for (auto [offset, capacity] : texts) {
-    const std::uint8_t length = new_entry.bytes[offset];
-    Require(length <= capacity);
-    for (std::size_t i = length + 1u; i <= capacity; ++i) Require(new_entry.bytes[offset + i] == 0);
-  }
-  for (std::size_t offset : {std::size_t{0}, std::size_t{87}}) {
-    const std::uint8_t length = new_entry.bytes[offset];
-    if (length > 0)
-      Require(new_entry.bytes[offset + 1] > 0x20 && new_entry.bytes[offset + length] > 0x20);
-  }
+  ConvertEntry(old_entry, previous);
+  Require(std::memcmp(previous.bytes, new_entry.bytes, EntrySize) == 0);
   return 0;
 }

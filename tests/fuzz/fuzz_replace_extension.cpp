@@ -28,10 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 1; i <= name.Length(); ++i)
     if (name.At(i) == '.') last_dot = i;
   Require(dot == last_dot);
-  bool separator_near = false;
-  for (std::size_t i = last_dot + 1; last_dot > 0 && i <= name.Length() && i <= last_dot + 64; ++i)
-    separator_near |= name.At(i) == '\\' || name.At(i) == '/';
-  Require(has_extension == (last_dot > 0 && !separator_near));
+  bool separator_behind = false;
+  for (std::size_t i = last_dot + 1; last_dot > 0 && i <= name.Length(); ++i)
+    separator_behind |= name.At(i) == '\\' || name.At(i) == '/';
+  Require(has_extension == (last_dot > 0 && !separator_behind));
 
   const Text255 result = ReplaceExtension(name, extension);
   const std::size_t stem = has_extension ? dot : name.Length() + 1u;

@@ -57,3 +57,7 @@ bool FindFirstArgument(int, char**, std::string_view& argument) {
 bool IsHelpRequest(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
+
+bool IsVersionRequest(std::string_view argument) {
+  return argument == "--version";
+}

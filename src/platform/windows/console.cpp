@@ -17,6 +17,7 @@ namespace {
 
 HANDLE input = INVALID_HANDLE_VALUE;
 HANDLE output = INVALID_HANDLE_VALUE;
+bool output_known = false;
 bool output_is_console = false;
 UINT output_code_page = 437;
 
@@ -24,7 +25,7 @@ volatile LONG break_requested = 0;
 
 // The break handler acts itself only while the run waits for a key; the lock keeps it from
 // writing while the run writes.
-CRITICAL_SECTION console_lock;
+SRWLOCK console_lock = SRWLOCK_INIT;
 bool waiting_for_key = false;
 
 bool key_mode_tried = false;
@@ -35,6 +36,19 @@ volatile LONG input_mode_changed = 0;
 // Keys read but not yet given: the scan code after a zero.
 std::uint8_t queued_key = 0;
 bool key_queued = false;
+
+// What standard output is, asked at the first write (which may come before StartConsole).
+void KnowOutput() {
+  if (output_known) return;
+  output_known = true;
+  output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  output_is_console = GetConsoleMode(output, &mode) != 0;
+  if (!output_is_console) {
+    output_code_page = GetConsoleOutputCP();
+    if (output_code_page == 0) output_code_page = GetOEMCP();
+  }
+}
 
 void WriteBytes(const char* data, DWORD size) {
   while (size > 0) {
@@ -47,6 +61,7 @@ void WriteBytes(const char* data, DWORD size) {
 
 // A closed or failing output must not stop the conversion: what cannot be written is dropped.
 void WriteText(const char* text, std::size_t size) {
+  KnowOutput();
   wchar_t wide[256];
   while (size > 0) {
     const std::size_t part = size < 256 ? size : 256;
@@ -77,7 +92,7 @@ void WriteText(const char* text, std::size_t size) {
 
 void ActOnBreak() {
   if (InterlockedCompareExchange(&break_requested, 0, 0) == 0) return;
-  EnterCriticalSection(&console_lock);
+  AcquireSRWLockExclusive(&console_lock);
   ShowBreakAndEnd();
 }
 
@@ -86,9 +101,9 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     case CTRL_C_EVENT:
     case CTRL_BREAK_EVENT:
       InterlockedExchange(&break_requested, 1);
-      EnterCriticalSection(&console_lock);
+      AcquireSRWLockExclusive(&console_lock);
       if (waiting_for_key) ShowBreakAndEnd();
-      LeaveCriticalSection(&console_lock);
+      ReleaseSRWLockExclusive(&console_lock);
       return TRUE;
     default:
       // The console closes, or the user logs off: the console as found, then the system's
@@ -136,15 +151,8 @@ bool ReadInputByte(std::uint8_t& byte) {
 }  // namespace
 
 void StartConsole() {
-  InitializeCriticalSection(&console_lock);
   input = GetStdHandle(STD_INPUT_HANDLE);
-  output = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  output_is_console = GetConsoleMode(output, &mode) != 0;
-  if (!output_is_console) {
-    output_code_page = GetConsoleOutputCP();
-    if (output_code_page == 0) output_code_page = GetOEMCP();
-  }
+  KnowOutput();
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
@@ -165,9 +173,9 @@ bool ConsoleReadKey(std::uint8_t& key) {
     return true;
   }
   EnterKeyMode();
-  EnterCriticalSection(&console_lock);
+  AcquireSRWLockExclusive(&console_lock);
   waiting_for_key = true;
-  LeaveCriticalSection(&console_lock);
+  ReleaseSRWLockExclusive(&console_lock);
   ActOnBreak();
   ConsoleKeys keys;
   bool got = false;
@@ -177,9 +185,9 @@ bool ConsoleReadKey(std::uint8_t& key) {
     got = ReadInputByte(keys.bytes[0]);
     keys.count = 1;
   }
-  EnterCriticalSection(&console_lock);
+  AcquireSRWLockExclusive(&console_lock);
   waiting_for_key = false;
-  LeaveCriticalSection(&console_lock);
+  ReleaseSRWLockExclusive(&console_lock);
   ActOnBreak();
   if (!got) return false;
   key = keys.bytes[0];

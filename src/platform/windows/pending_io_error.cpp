@@ -36,6 +36,7 @@ bool IoErrorIsPending() {
 const char* IoErrorText(std::uint16_t code) {
   if (code == kEndOfFileError) return "Unexpected end of file";
   if (code == kShortWriteError) return "Short write";
+  if (code == kNotRegularFileError) return "Not a regular file";
   wchar_t wide[sizeof error_text];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 code, 0, wide, sizeof error_text - 1, nullptr);

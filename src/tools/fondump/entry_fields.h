@@ -1,6 +1,7 @@
 // The fields of an entry of either layout, by name, as fondump shows them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +9,21 @@
 #include "convert/phone_entry_42.h"
 #include "convert/phone_entry_4x.h"
 
-enum class FieldKind { kText, kNumber };
+// 118 bytes of a phonebook as they stand in the file, before a layout is chosen for them.
+struct RawEntry {
+  std::uint8_t bytes[EntrySize];
+};
+
+PhoneEntry4x As4x(const RawEntry& raw);
+PhoneEntry42 As42(const RawEntry& raw);
+
+enum class FieldKind {
+  kText,      // Text0, Text30, Text57, Text87: the entry's texts, which tell a used entry
+  kDateText,  // the 4.x DateText70, a text as it stands
+  kNumber,
+  kLetter,  // Letter56
+  kDate,    // Date70
+};
 
 struct FieldValue {
   const char* name;
@@ -16,13 +31,14 @@ struct FieldValue {
   std::string text;       // a text in UTF-8, or a number, a letter or a date as shown
   long long number = 0;   // for kNumber
   std::size_t width = 0;  // columns the value takes on a terminal
+  bool has_value = true;  // false for a Date70 of NoDate and a Letter56 of 0; `text` is empty
 };
 
 // Every field of the entry in layout order. Texts are the characters that count (Text0 of a
-// version 4.x entry: its first 27); Date70 is an ISO date, empty for NoDate; Letter56 is the
-// letter, empty for 0.
+// version 4.x entry: its first 27). Date70 is an ISO date (yyyy-mm-dd); a number past the
+// calendar's last day stays a number.
 std::vector<FieldValue> FieldsOf(const PhoneEntry4x& entry);
 std::vector<FieldValue> FieldsOf(const PhoneEntry42& entry);
 
-// True when all four texts (Text0, Text30, Text57, Text87) are empty.
+// True when all the entry's texts (the fields of kind kText) are empty.
 bool TextsAreEmpty(const std::vector<FieldValue>& fields);

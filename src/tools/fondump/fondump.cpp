@@ -1,154 +1,199 @@
 // fondump: shows what a phonebook holds, of either layout, as a table, CSV or JSON, and
-// previews what fonconv would make of a version 4.x phonebook, without writing anything.
-#include <getopt.h>
-#include <sys/stat.h>
+// previews what fonconv would make of a version 4.x phonebook, without writing anything. This
+// file is the Linux command line around the listing: options, reading the file, the terminal.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
-#include "convert/convert_entry.h"
-#include "platform/pending_io_error.h"
-#include "platform/record_file.h"
 #include "support/date_picture.h"
 #include "tools/fondump/cp437.h"
-#include "tools/fondump/layout_detection.h"
+#include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
+#include "tools/option_problem.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: fondump [--layout auto|4x|42] [--csv | --json] [--all] [--converted] FILE\n";
+constexpr const char* kUsage = "Usage: fondump [OPTION]... FILE\n";
+
+constexpr const char* kAbout =
+    "Shows the entries of a phonebook (a FON file of 200 entries of 118 bytes) in the\n"
+    "version 4.x layout or in the 4.2 layout that fonconv writes. With FILE -, reads\n"
+    "standard input. Nothing is written to any file.\n";
 
 constexpr const char* kHelp =
-    "Shows the entries of a phonebook (a FON file of 200 entries of 118 bytes), in the\n"
-    "version 4.x layout or the version 4.2 layout that fonconv writes. Nothing is written.\n"
     "\n"
-    "  --layout auto    tell the layout from the file (the default), and say why: a 4.2 file\n"
-    "                   has zero bytes in its 23 always-zero places, a Letter56 of N, E, O or 0\n"
-    "                   and a Date70 that is a day number or none in every entry; anything\n"
-    "                   else is taken for 4.x\n"
-    "  --layout 4x      read the file as version 4.x\n"
-    "  --layout 42      read the file as version 4.2\n"
-    "  --csv            write CSV (RFC 4180): a header row, then a row per entry\n"
-    "  --json           write JSON: the file, its layout and why, and the entries\n"
-    "  --all            show every entry; without it, entries whose texts (Text0, Text30,\n"
-    "                   Text57, Text87) are all empty are left out\n"
-    "  --converted      show a 4.x file as fonconv would convert it today, by the same code,\n"
-    "                   without writing anything\n"
-    "  --help           show this text\n"
+    "  -l, --layout=auto  tell the layout from the file (the default), and say why\n"
+    "      --layout=4x    read the file as version 4.x\n"
+    "      --layout=42    read the file as version 4.2\n"
+    "      --table        an aligned table, a row per entry (the default)\n"
+    "      --expanded     a line per field (the default on a terminal narrower than\n"
+    "                     the table)\n"
+    "      --csv          CSV (RFC 4180): a header row, then a row per entry\n"
+    "      --json         JSON: the file, its layout and why, and the entries\n"
+    "  -a, --all          also the entries whose texts (Text0, Text30, Text57,\n"
+    "                     Text87) are all empty\n"
+    "      --converted    a 4.x file as fonconv would convert it today\n"
+    "  -q, --quiet        no notes on the layout and the file's size\n"
+    "  -h, --help         show this text\n"
+    "  -V, --version      show the version\n"
     "\n"
-    "Every field appears under its name; entries keep their numbers, 1 to 200, as in the file.\n"
-    "Texts are shown in UTF-8, converted from code page 437; control characters show as their\n"
-    "Unicode pictures in the table and in CSV. Date70 is a date (yyyy-mm-dd), empty for no date;\n"
-    "Letter56 is its letter, empty for 0; DateText70 is the 4.x date text as it stands.\n"
+    "A 4.2 file has zero bytes in its 23 always-zero places, a Letter56 of N, E, O\n"
+    "or 0 and a Date70 that is a day number or none, in every entry; anything else\n"
+    "is taken for 4.x. Texts are UTF-8, converted from code page 437. The table and\n"
+    "the expanded view show control characters as their Unicode pictures; CSV and\n"
+    "JSON keep them. Notes go to standard error (the table's first line is one).\n"
     "\n"
-    "A file of another size than 23,600 bytes is read as fonconv reads it: entries past its\n"
-    "end are zero, bytes past entry 200 are ignored; a warning says so on standard error.\n"
+    "A file that is empty or not a whole number of entries is refused, unless a\n"
+    "layout is given; one of another size than 23,600 bytes is read as fonconv\n"
+    "reads it (zeros past its end, nothing past entry 200), with a note.\n"
     "\n"
-    "Exit status: 0 when the entries were shown, 1 when the file cannot be read, 2 for a\n"
-    "wrong command line.\n";
+    "Exit status: 0 when the entries were shown, 1 when the file cannot be read or\n"
+    "is no phonebook, 2 for a wrong command line.\n";
 
-enum class Format { kTable, kCsv, kJson };
+enum class Format { kChosenByTerminal, kTable, kExpanded, kCsv, kJson };
+
+// Codes of the options that have no short form, outside the range of characters so that an
+// unknown short option is never taken for one of them.
+enum : int { kTable = 256, kExpanded, kCsv, kJson, kConverted };
+
+const option kOptions[] = {{"layout", required_argument, nullptr, 'l'},
+                           {"table", no_argument, nullptr, kTable},
+                           {"expanded", no_argument, nullptr, kExpanded},
+                           {"csv", no_argument, nullptr, kCsv},
+                           {"json", no_argument, nullptr, kJson},
+                           {"all", no_argument, nullptr, 'a'},
+                           {"converted", no_argument, nullptr, kConverted},
+                           {"quiet", no_argument, nullptr, 'q'},
+                           {"help", no_argument, nullptr, 'h'},
+                           {"version", no_argument, nullptr, 'V'},
+                           {nullptr, 0, nullptr, 0}};
+constexpr const char* kShortOptions = ":l:aqhV";
 
 struct Options {
-  std::string layout = "auto";
-  Format format = Format::kTable;
-  bool all = false;
-  bool converted = false;
-  const char* file = nullptr;
+  ListingRequest request;
+  Format format = Format::kChosenByTerminal;
+  const char* format_option = nullptr;  // the option that chose the format
+  bool quiet = false;
+  const char* path = nullptr;  // nullptr for standard input
 };
 
-PhoneEntry42 entries[EntryCount];  // the file's bytes; read as either layout
-
-int UsageError(const char* problem) {
-  std::fprintf(stderr, "fondump: %s\n%sTry 'fondump --help' for more.\n", problem, kUsage);
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "fondump: %s\n%sTry 'fondump --help' for more.\n", problem.c_str(), kUsage);
   return 2;
 }
 
-// Parses the command line; 0 when it is good, else the exit status to end with (and -1 for
-// --help, which ends with 0).
-int ParseOptions(int argc, char** argv, Options& options) {
-  static const option kOptions[] = {{"layout", required_argument, nullptr, 'l'},
-                                    {"csv", no_argument, nullptr, 'c'},
-                                    {"json", no_argument, nullptr, 'j'},
-                                    {"all", no_argument, nullptr, 'a'},
-                                    {"converted", no_argument, nullptr, 'v'},
-                                    {"help", no_argument, nullptr, 'h'},
-                                    {nullptr, 0, nullptr, 0}};
-  opterr = 0;
-  bool csv = false, json = false;
-  for (int c; (c = getopt_long(argc, argv, "h", kOptions, nullptr)) != -1;) {
-    switch (c) {
-      case 'l':
-        options.layout = optarg;
-        if (options.layout != "auto" && options.layout != "4x" && options.layout != "42")
-          return UsageError("--layout takes auto, 4x or 42");
-        break;
-      case 'c':
-        csv = true;
-        break;
-      case 'j':
-        json = true;
-        break;
-      case 'a':
-        options.all = true;
-        break;
-      case 'v':
-        options.converted = true;
-        break;
-      case 'h':
-        std::fputs(kUsage, stdout), std::fputs("\n", stdout), std::fputs(kHelp, stdout);
-        return -1;
-      default: {
-        std::string problem = "unknown option '" + std::string(argv[optind - 1]) + "'";
-        return UsageError(problem.c_str());
-      }
-    }
+int ChooseFormat(Options& options, Format format, const char* option_name) {
+  if (options.format_option != nullptr && options.format != format) {
+    return UsageError(std::string("--") + options.format_option + " and --" + option_name +
+                      " exclude each other");
   }
-  if (csv && json) return UsageError("--csv and --json exclude each other");
-  options.format = csv ? Format::kCsv : json ? Format::kJson : Format::kTable;
-  if (optind == argc) return UsageError("no FILE given");
-  if (optind + 1 < argc) return UsageError("only one FILE is shown at a time");
-  options.file = argv[optind];
-  if (options.converted && options.layout == "42")
-    return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
+  options.format = format;
+  options.format_option = option_name;
   return 0;
 }
 
-// Reads the file as the conversion run does: 200 records of 118 bytes, zeros past its end.
-bool ReadPhonebook(const char* file) {
-  RecordFile phonebook;
-  OpenRecordFile(phonebook, file);
-  std::uint16_t failure = TakePendingIoError();
-  for (std::size_t i = 0; failure == 0 && i < EntryCount; ++i) {
-    ReadRecord(phonebook, entries[i].bytes, EntrySize);
-    const std::uint16_t outcome = TakePendingIoError();
-    if (outcome != kEndOfFileError) failure = outcome;
+// Parses the command line; 0 when it is good, else the exit status to end with (and -1 for
+// --help and --version, which end with 0).
+int ParseOptions(int argc, char** argv, Options& options) {
+  opterr = 0;
+  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
+    int status = 0;
+    switch (c) {
+      case 'l':
+        if (!ParseLayoutChoice(optarg, options.request.layout))
+          return UsageError("--layout takes auto, 4x or 42");
+        break;
+      case kTable:
+        status = ChooseFormat(options, Format::kTable, "table");
+        break;
+      case kExpanded:
+        status = ChooseFormat(options, Format::kExpanded, "expanded");
+        break;
+      case kCsv:
+        status = ChooseFormat(options, Format::kCsv, "csv");
+        break;
+      case kJson:
+        status = ChooseFormat(options, Format::kJson, "json");
+        break;
+      case 'a':
+        options.request.all = true;
+        break;
+      case kConverted:
+        options.request.converted = true;
+        break;
+      case 'q':
+        options.quiet = true;
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout), std::fputs(kAbout, stdout), std::fputs(kHelp, stdout);
+        return -1;
+      case 'V':
+        std::fputs("fondump " FONCONV_VERSION "\n", stdout);
+        return -1;
+      default:
+        return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
+    }
+    if (status != 0) return status;
   }
-  if (phonebook.descriptor >= 0) CloseRecordFile(phonebook);
-  TakePendingIoError();
-  if (failure != 0) {
-    std::fprintf(stderr, "fondump: %s: %s\n", file, IoErrorText(failure));
-    return false;
-  }
-  struct stat status {};
-  if (stat(file, &status) == 0 && status.st_size != static_cast<off_t>(PhoneFileSize)) {
-    std::fprintf(stderr,
-                 "fondump: warning: %s holds %lld bytes, not %zu; it is read as fonconv reads "
-                 "it: %s\n",
-                 file, static_cast<long long>(status.st_size), PhoneFileSize,
-                 status.st_size < static_cast<off_t>(PhoneFileSize)
-                     ? "the entries past its end are all zero"
-                     : "the bytes past entry 200 are left out");
-  }
-  return true;
+  if (optind == argc) return UsageError("no FILE given");
+  if (optind + 1 < argc) return UsageError("only one FILE is shown at a time");
+  if (options.request.converted && options.request.layout == LayoutChoice::k42)
+    return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
+  const std::string_view file = argv[optind];
+  options.path = file == "-" ? nullptr : argv[optind];
+  options.request.file = file == "-" ? "standard input" : std::string(file);
+  return 0;
 }
 
-PhoneEntry4x AsOldEntry(const PhoneEntry42& bytes) {
-  PhoneEntry4x old_entry;
-  std::memcpy(old_entry.bytes, bytes.bytes, EntrySize);
-  return old_entry;
+std::uint8_t bytes[PhoneFileSize];  // the file's first 200 entries
+
+// Reads the file to its end: its first PhoneFileSize bytes into `bytes`, and its size from the
+// bytes read, so a pipe or a device is measured like a file. False, with the reason in errno,
+// when it cannot be read.
+bool ReadWholeFile(int descriptor, std::uint64_t& size) {
+  size = 0;
+  static char beyond[1 << 16];
+  for (;;) {
+    char* into = size < PhoneFileSize ? reinterpret_cast<char*>(bytes) + size : beyond;
+    const std::size_t room = size < PhoneFileSize ? PhoneFileSize - size : sizeof beyond;
+    const ssize_t got = read(descriptor, into, room);
+    if (got == 0) return true;
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    size += static_cast<std::uint64_t>(got);
+  }
+}
+
+bool ReadInput(const Options& options, std::uint64_t& size) {
+  const int descriptor =
+      options.path == nullptr ? STDIN_FILENO : open(options.path, O_RDONLY | O_CLOEXEC);
+  bool read_whole = descriptor >= 0 && ReadWholeFile(descriptor, size);
+  const int reason = errno;
+  if (descriptor >= 0 && options.path != nullptr) close(descriptor);
+  if (!read_whole) {
+    std::fprintf(stderr, "fondump: %s: %s\n", options.request.file.c_str(), std::strerror(reason));
+  }
+  return read_whole;
+}
+
+void Note(const Options& options, const std::string& note) {
+  if (!options.quiet)
+    std::fprintf(stderr, "fondump: %s: %s\n", options.request.file.c_str(), note.c_str());
+}
+
+// The view for people: the table, unless the terminal it goes to is narrower than the table.
+Format ViewFor(const Listing& listing) {
+  winsize size{};
+  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+      size.ws_col < TableWidth(listing))
+    return Format::kExpanded;
+  return Format::kTable;
 }
 
 }  // namespace
@@ -156,70 +201,52 @@ PhoneEntry4x AsOldEntry(const PhoneEntry42& bytes) {
 int main(int argc, char** argv) {
   Options options;
   if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
-  if (!StartCp437Conversion()) {
+  if (!Cp437ToUtf8Works()) {
     std::fprintf(stderr, "fondump: the C library cannot convert code page 437 to UTF-8\n");
     return 1;
   }
-  if (!ReadPhonebook(options.file)) return 1;
+  std::uint64_t size = 0;
+  if (!ReadInput(options, size)) return 1;
+  if (options.request.converted) CaptureStartDate();
 
-  Layout layout = options.layout == "42" ? Layout::k42 : Layout::k4x;
-  std::string note;
-  if (options.layout == "auto") {
-    LayoutGuess guess = GuessLayout(entries);
-    layout = guess.layout;
-    note = std::string("looks like version ") + (layout == Layout::k42 ? "4.2" : "4.x") + ": " +
-           guess.reason;
-  } else {
-    note = std::string("read as version ") + (layout == Layout::k42 ? "4.2" : "4.x") + ", as asked";
+  const Listing listing = BuildListing(bytes, size, options.request);
+  const char* file = options.request.file.c_str();
+  switch (listing.status) {
+    case ListingStatus::kListed:
+      break;
+    case ListingStatus::kNotAPhonebook:
+      std::fprintf(stderr, "fondump: %s %s (--layout 4x or 42 shows it anyway)\n", file,
+                   listing.problem.c_str());
+      return 1;
+    case ListingStatus::kNotConvertible:
+      std::fprintf(stderr,
+                   "fondump: %s %s\nfondump: --converted previews a version 4.x file; give "
+                   "--layout 4x to convert it anyway\n",
+                   file, listing.problem.c_str());
+      return 1;
   }
-  if (options.converted && layout == Layout::k42) {
-    std::fprintf(stderr,
-                 "fondump: %s %s\nfondump: --converted previews a version 4.x file; give "
-                 "--layout 4x to convert it anyway\n",
-                 options.file, note.c_str());
-    return 1;
-  }
-  if (options.converted) {
-    CaptureStartDate();
-    char as_of[64];
-    std::snprintf(as_of, sizeof as_of, "; shown as fonconv would convert it in %04u-%02u",
-                  StartYear(), StartMonth());
-    note += std::string(as_of) + " (nothing is written)";
-  }
+  for (const std::string& note : listing.notes) Note(options, note);
 
-  Listing listing;
-  listing.file = options.file;
-  listing.layout = layout == Layout::k42 ? "4.2" : "4.x";
-  listing.layout_note = note;
-  listing.converted = options.converted;
-  for (std::size_t i = 0; i < EntryCount; ++i) {
-    std::vector<FieldValue> fields;
-    if (layout == Layout::k42) {
-      fields = FieldsOf(entries[i]);
-    } else if (options.converted) {
-      PhoneEntry42 converted{};
-      ConvertEntry(AsOldEntry(entries[i]), converted);
-      fields = FieldsOf(converted);
-    } else {
-      fields = FieldsOf(AsOldEntry(entries[i]));
-    }
-    if (options.all || !TextsAreEmpty(fields))
-      listing.entries.push_back({i + 1, std::move(fields)});
-  }
-
-  switch (options.format) {
+  Format format = options.format;
+  if (format == Format::kChosenByTerminal) format = ViewFor(listing);
+  std::string text;
+  switch (format) {
+    case Format::kChosenByTerminal:
     case Format::kTable:
-      WriteTable(listing, stdout);
+    case Format::kExpanded:
+      if (!options.quiet) text = HeadingText(listing);
+      text += format == Format::kExpanded ? ExpandedText(listing) : TableText(listing);
       break;
     case Format::kCsv:
-      std::fprintf(stderr, "fondump: %s %s\n", options.file, note.c_str());
-      WriteCsv(listing, stdout);
+      Note(options, listing.layout_note);
+      text = CsvText(listing);
       break;
     case Format::kJson:
-      WriteJson(listing, stdout);
+      Note(options, listing.layout_note);
+      text = JsonText(listing);
       break;
   }
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "fondump: writing the listing: %s\n", std::strerror(errno));
     return 1;
   }

@@ -2,10 +2,14 @@
 
 #include <cstdio>
 
-LayoutGuess GuessLayout(const PhoneEntry42 (&entries)[EntryCount]) {
+const char* LayoutName(Layout layout) {
+  return layout == Layout::k42 ? "4.2" : "4.x";
+}
+
+LayoutGuess GuessLayout(const RawEntry* entries, std::size_t count) {
   char reason[200];
-  for (std::size_t i = 0; i < EntryCount; ++i) {
-    const PhoneEntry42& e = entries[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const PhoneEntry42 e = As42(entries[i]);
     for (std::uint8_t offset : AlwaysZeroOffsets42) {
       if (e.bytes[offset] != 0) {
         std::snprintf(reason, sizeof reason,

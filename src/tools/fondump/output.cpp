@@ -1,89 +1,147 @@
 #include "tools/fondump/output.h"
 
 #include <algorithm>
+#include <cstring>
 #include <nlohmann/json.hpp>
-
-#include "tools/fondump/cp437.h"
+#include <vector>
 
 namespace {
 
 // The names of the fields, from the entries or, with none shown, from an empty entry of the
 // same layout, so that a header is always there.
 std::vector<std::string> FieldNames(const Listing& listing) {
-  std::vector<FieldValue> fields =
-      listing.entries.empty()
-          ? (listing.layout == "4.x" && !listing.converted ? FieldsOf(PhoneEntry4x{})
-                                                           : FieldsOf(PhoneEntry42{}))
-          : listing.entries.front().fields;
+  const std::vector<FieldValue> fields = !listing.entries.empty() ? listing.entries.front().fields
+                                         : listing.layout == Layout::k4x && !listing.converted
+                                             ? FieldsOf(PhoneEntry4x{})
+                                             : FieldsOf(PhoneEntry42{});
   std::vector<std::string> names;
   for (const FieldValue& field : fields) names.push_back(field.name);
   return names;
 }
 
-void Pad(std::FILE* out, std::size_t columns) {
-  for (std::size_t i = 0; i < columns; ++i) std::fputc(' ', out);
-}
+constexpr std::size_t kNumberWidth = 5;  // "entry", and 1 to 200 below it
 
-std::string CsvField(const std::string& value) {
-  if (value.find_first_of(",\"\r\n") == std::string::npos) return value;
-  std::string quoted = "\"";
-  for (char c : value) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
-}
-
-}  // namespace
-
-void WriteTable(const Listing& listing, std::FILE* out) {
-  std::fprintf(out, "%s: %s\n", listing.file.c_str(), listing.layout_note.c_str());
-  const std::vector<std::string> names = FieldNames(listing);
+// Each column's width: its name's, or its widest value's.
+std::vector<std::size_t> ColumnWidths(const Listing& listing,
+                                      const std::vector<std::string>& names) {
   std::vector<std::size_t> widths;
   for (const std::string& name : names) widths.push_back(name.size());
-  std::size_t number_width = 5;  // "entry"
   for (const ShownEntry& entry : listing.entries) {
     for (std::size_t i = 0; i < entry.fields.size(); ++i)
       widths[i] = std::max(widths[i], entry.fields[i].width);
   }
-  std::fprintf(out, "entry");
+  return widths;
+}
+
+void Pad(std::string& out, std::size_t columns) {
+  out.append(columns, ' ');
+}
+
+// `utf8` with each control character (0x00 to 0x1F, 0x7F) replaced by its Unicode control
+// picture (U+2400 to U+241F, U+2421), for output that must stay on one line and printable.
+std::string ShowControlCharacters(const std::string& utf8) {
+  std::string shown;
+  for (char c : utf8) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      const unsigned picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
+      shown += static_cast<char>(0xE0 | (picture >> 12));
+      shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+      shown += static_cast<char>(0x80 | (picture & 0x3F));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string CsvField(const std::string& value) {
+  std::string field;
+  bool quote = false;
+  for (char c : value) {
+    if (c == '\0') {
+      field += "\u2400";
+      continue;
+    }
+    if (c == '"') field += '"';
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') quote = true;
+    field += c;
+  }
+  return quote ? "\"" + field + "\"" : field;
+}
+
+}  // namespace
+
+std::string HeadingText(const Listing& listing) {
+  return listing.file + ": " + listing.layout_note + "\n";
+}
+
+std::size_t TableWidth(const Listing& listing) {
+  std::size_t width = kNumberWidth;
+  for (std::size_t column : ColumnWidths(listing, FieldNames(listing))) width += 2 + column;
+  return width;
+}
+
+std::string TableText(const Listing& listing) {
+  const std::vector<std::string> names = FieldNames(listing);
+  const std::vector<std::size_t> widths = ColumnWidths(listing, names);
+  std::string out = "entry";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    std::fprintf(out, "  %s", names[i].c_str());
+    out += "  " + names[i];
     if (i + 1 < names.size()) Pad(out, widths[i] - names[i].size());
   }
-  std::fputc('\n', out);
+  out += '\n';
   for (const ShownEntry& entry : listing.entries) {
-    std::string number = std::to_string(entry.number);
-    Pad(out, number_width - number.size());
-    std::fputs(number.c_str(), out);
+    const std::string number = std::to_string(entry.number);
+    Pad(out, kNumberWidth - number.size());
+    out += number;
     for (std::size_t i = 0; i < entry.fields.size(); ++i) {
       const FieldValue& field = entry.fields[i];
-      std::fputs("  ", out);
+      out += "  ";
       const std::size_t room = widths[i] - field.width;
       if (field.kind == FieldKind::kNumber) Pad(out, room);
-      std::fputs(ShowControlCharacters(field.text).c_str(), out);
-      if (field.kind == FieldKind::kText && i + 1 < entry.fields.size()) Pad(out, room);
+      out += ShowControlCharacters(field.text);
+      if (field.kind != FieldKind::kNumber && i + 1 < entry.fields.size()) Pad(out, room);
     }
-    std::fputc('\n', out);
+    out += '\n';
   }
+  return out;
 }
 
-void WriteCsv(const Listing& listing, std::FILE* out) {
-  std::fputs("entry", out);
-  for (const std::string& name : FieldNames(listing)) std::fprintf(out, ",%s", name.c_str());
-  std::fputs("\r\n", out);
+std::string ExpandedText(const Listing& listing) {
+  std::size_t name_width = kNumberWidth;
+  for (const std::string& name : FieldNames(listing))
+    name_width = std::max(name_width, name.size());
+  std::string out;
   for (const ShownEntry& entry : listing.entries) {
-    std::fprintf(out, "%zu", entry.number);
-    for (const FieldValue& field : entry.fields)
-      std::fprintf(out, ",%s", CsvField(ShowControlCharacters(field.text)).c_str());
-    std::fputs("\r\n", out);
+    if (!out.empty()) out += '\n';
+    Pad(out, name_width - kNumberWidth);
+    out += "entry = " + std::to_string(entry.number) + "\n";
+    for (const FieldValue& field : entry.fields) {
+      Pad(out, name_width - std::strlen(field.name));
+      out += field.name;
+      out += " = " + ShowControlCharacters(field.text) + "\n";
+    }
   }
+  return out;
 }
 
-void WriteJson(const Listing& listing, std::FILE* out) {
+std::string CsvText(const Listing& listing) {
+  std::string out = "entry";
+  for (const std::string& name : FieldNames(listing)) out += "," + name;
+  out += "\r\n";
+  for (const ShownEntry& entry : listing.entries) {
+    out += std::to_string(entry.number);
+    for (const FieldValue& field : entry.fields) out += "," + CsvField(field.text);
+    out += "\r\n";
+  }
+  return out;
+}
+
+std::string JsonText(const Listing& listing) {
   nlohmann::ordered_json document;
   document["file"] = listing.file;
-  document["layout"] = listing.layout;
+  document["layout"] = LayoutName(listing.layout);
   document["layout_note"] = listing.layout_note;
   document["converted"] = listing.converted;
   nlohmann::ordered_json entries = nlohmann::ordered_json::array();
@@ -91,7 +149,9 @@ void WriteJson(const Listing& listing, std::FILE* out) {
     nlohmann::ordered_json object;
     object["entry"] = entry.number;
     for (const FieldValue& field : entry.fields) {
-      if (field.kind == FieldKind::kNumber) {
+      if (!field.has_value) {
+        object[field.name] = nullptr;
+      } else if (field.kind == FieldKind::kNumber) {
         object[field.name] = field.number;
       } else {
         object[field.name] = field.text;
@@ -100,7 +160,5 @@ void WriteJson(const Listing& listing, std::FILE* out) {
     entries.push_back(std::move(object));
   }
   document["entries"] = std::move(entries);
-  const std::string text =
-      document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  std::fprintf(out, "%s\n", text.c_str());
+  return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -1,25 +1,31 @@
-// Writing the entries of a phonebook: an aligned table, CSV (RFC 4180) or JSON.
+// The forms of a listing, each as text: for people, an aligned table (one row per entry) or an
+// expanded view (one line per field); for programs, CSV (RFC 4180) and JSON.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
 #include <string>
-#include <vector>
 
-#include "tools/fondump/entry_fields.h"
+#include "tools/fondump/listing.h"
 
-struct ShownEntry {
-  std::size_t number;  // 1 to 200, its place in the file
-  std::vector<FieldValue> fields;
-};
+// "FILE: how the layout was chosen", a line.
+std::string HeadingText(const Listing& listing);
 
-struct Listing {
-  std::string file;
-  std::string layout;       // "4.x" or "4.2", the layout of the file
-  std::string layout_note;  // how the layout was chosen, in a sentence
-  bool converted = false;   // the entries are shown as the conversion would write them
-  std::vector<ShownEntry> entries;
-};
+// The table: a row of field names, then one row per entry, in columns as wide as their values.
+// Control characters show as their Unicode pictures, so a row stays one line.
+std::string TableText(const Listing& listing);
+// Columns the table's widest line takes.
+std::size_t TableWidth(const Listing& listing);
 
-void WriteTable(const Listing& listing, std::FILE* out);
-void WriteCsv(const Listing& listing, std::FILE* out);
-void WriteJson(const Listing& listing, std::FILE* out);
+// Each entry as one field per line, "name = value" with the names aligned, a blank line between
+// entries; control characters as in the table.
+std::string ExpandedText(const Listing& listing);
+
+// A header row, then a row per entry, lines ending in CR LF. Texts are their characters, control
+// characters included; a field holding a comma, a quote, CR or LF is quoted. NUL, which CSV
+// tools take for the end of the text, is written as U+2400 (the picture of NUL).
+std::string CsvText(const Listing& listing);
+
+// One object: "file", "layout" ("4.x" or "4.2"), "layout_note", "converted" and "entries", an
+// array of objects with "entry" (1 to 200) and every field under its name: numbers as numbers,
+// texts, letters and dates as strings, null for a field without a value.
+std::string JsonText(const Listing& listing);

@@ -1,0 +1,104 @@
+#include "tools/fondump/listing.h"
+
+#include <cstring>
+
+#include "convert/convert_entry.h"
+#include "support/date_picture.h"
+
+namespace {
+
+// The file's entries as the conversion reads them: zeros past its end.
+RawEntry entries[EntryCount];
+
+void LoadEntries(const std::uint8_t* bytes, std::uint64_t file_size) {
+  const std::size_t kept =
+      file_size < PhoneFileSize ? static_cast<std::size_t>(file_size) : PhoneFileSize;
+  std::memset(entries, 0, sizeof entries);
+  if (kept > 0) std::memcpy(entries, bytes, kept);
+}
+
+bool IsWholeNumberOfEntries(std::uint64_t file_size) {
+  return file_size > 0 && file_size % EntrySize == 0;
+}
+
+std::string SizeNote(std::uint64_t file_size) {
+  std::string note = "holds " + std::to_string(file_size) + " bytes, not " +
+                     std::to_string(PhoneFileSize) + "; it is read as fonconv reads it: ";
+  if (file_size > PhoneFileSize) return note + "the bytes past entry 200 are left out";
+  if (file_size % EntrySize != 0) note += "its last entry is cut short and ";
+  return note + "the entries past its end are all zero";
+}
+
+std::string AsOfNote() {
+  std::string note = "; shown as fonconv would convert it in ";
+  note += std::to_string(StartYear());
+  note += StartMonth() < 10 ? "-0" : "-";
+  note += std::to_string(StartMonth());
+  return note + " (nothing is written)";
+}
+
+}  // namespace
+
+bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice) {
+  if (text == "auto") {
+    choice = LayoutChoice::kAuto;
+  } else if (text == "4x") {
+    choice = LayoutChoice::k4x;
+  } else if (text == "42") {
+    choice = LayoutChoice::k42;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
+                     const ListingRequest& request) {
+  Listing listing;
+  listing.file = request.file;
+  listing.converted = request.converted;
+  if (request.layout == LayoutChoice::kAuto && !IsWholeNumberOfEntries(file_size)) {
+    listing.status = ListingStatus::kNotAPhonebook;
+    listing.problem =
+        "holds " + std::to_string(file_size) + " bytes, " +
+        (file_size == 0 ? std::string("it is empty")
+                        : "not a whole number of " + std::to_string(EntrySize) + "-byte entries") +
+        ": it is not a phonebook";
+    return listing;
+  }
+  if (file_size != PhoneFileSize) listing.notes.push_back(SizeNote(file_size));
+  LoadEntries(bytes, file_size);
+
+  if (request.layout == LayoutChoice::kAuto) {
+    const LayoutGuess guess = GuessLayout(entries, EntryCount);
+    listing.layout = guess.layout;
+    listing.layout_note =
+        std::string("looks like version ") + LayoutName(guess.layout) + ": " + guess.reason;
+  } else {
+    listing.layout = request.layout == LayoutChoice::k42 ? Layout::k42 : Layout::k4x;
+    listing.layout_note =
+        std::string("read as version ") + LayoutName(listing.layout) + ", as asked";
+  }
+  if (request.converted && listing.layout == Layout::k42) {
+    listing.status = ListingStatus::kNotConvertible;
+    listing.problem = listing.layout_note;
+    return listing;
+  }
+  if (request.converted) listing.layout_note += AsOfNote();
+
+  for (std::size_t i = 0; i < EntryCount; ++i) {
+    std::vector<FieldValue> fields;
+    if (listing.layout == Layout::k42) {
+      fields = FieldsOf(As42(entries[i]));
+    } else if (request.converted) {
+      PhoneEntry42 converted{};
+      ConvertEntry(As4x(entries[i]), converted);
+      fields = FieldsOf(converted);
+    } else {
+      fields = FieldsOf(As4x(entries[i]));
+    }
+    if (request.all || !TextsAreEmpty(fields))
+      listing.entries.push_back({i + 1, std::move(fields)});
+  }
+  return listing;
+}

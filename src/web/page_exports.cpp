@@ -1,0 +1,138 @@
+// The functions the page calls in the WebAssembly module. The page puts a phonebook's bytes in
+// the module's buffer and hands it the start month; the module gives back fondump's listing of
+// it, the converted phonebook as fonconv writes it, and the backup's name. Nothing here touches
+// a file, the clock or the console: the page does all input and output.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "convert/convert_entry.h"
+#include "support/date_picture.h"
+#include "support/file_name.h"
+#include "tools/fondump/layout_detection.h"
+#include "tools/fondump/listing.h"
+#include "tools/fondump/output.h"
+
+namespace {
+
+RawEntry phonebook[EntryCount];      // the file's first 23,600 bytes, zeros past its end
+PhoneEntry42 converted[EntryCount];  // the phonebook as fonconv writes it
+std::string file_name;               // the file's own name, as the page was given it
+std::uint64_t file_size = 0;         // its size in bytes
+Listing last_listing;                // the listing last asked for, for its status and notes
+std::string text_out;                // the last text handed to the page
+
+const char* Hand(std::string text) {
+  text_out = std::move(text);
+  return text_out.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts on a new file: clears the buffer and keeps the name and size. The page then copies
+// at most 23,600 bytes of the file into the returned buffer.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* StartPhonebook(const char* name, double size) {
+  std::memset(phonebook, 0, sizeof phonebook);
+  file_name = name != nullptr ? name : "";
+  file_size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+  return phonebook[0].bytes;
+}
+
+// The year and month that stand in for an entry's missing date: today's on the user's
+// machine, or the month the user chose.
+EMSCRIPTEN_KEEPALIVE void UseStartDate(int year, int month) {
+  SetStartDate(static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month));
+}
+
+// The date an entry without a date text of eight characters gets, as yyyy-mm-dd, or "" when
+// the start year lies outside the calendar (such entries then get no date).
+EMSCRIPTEN_KEEPALIVE const char* DefaultDateText() {
+  const DayNumber day_number = DayNumberFromText(DatePicture('/'), PictureText{});
+  std::int16_t day = 0, month = 0, year = 0;
+  if (!DateOfDayNumber(day_number, day, month, year)) return Hand("");
+  char iso[16];
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  return Hand(iso);
+}
+
+// What `fondump --json` (format 0) or `fondump --csv` (format 1) writes for the file: layout 0
+// tells it from the file, 1 reads it as 4.x, 2 as 4.2 (--layout); `all` keeps entries without
+// texts (--all); `as_converted` shows a 4.x file as fonconv would convert it (--converted).
+// "" when fondump would refuse: ListingStatus and ListingProblem tell why.
+EMSCRIPTEN_KEEPALIVE const char* ListingOf(int format, int layout, int all, int as_converted) {
+  ListingRequest request;
+  request.file = file_name;
+  request.layout = layout == 1   ? LayoutChoice::k4x
+                   : layout == 2 ? LayoutChoice::k42
+                                 : LayoutChoice::kAuto;
+  request.all = all != 0;
+  request.converted = as_converted != 0;
+  last_listing = BuildListing(phonebook[0].bytes, file_size, request);
+  if (last_listing.status != ListingStatus::kListed) return Hand("");
+  return Hand(format == 1 ? CsvText(last_listing) : JsonText(last_listing));
+}
+
+// 0 when the last listing was made, 1 for a file fondump takes for no phonebook without a
+// chosen layout (empty, or not whole entries), 2 for a conversion of a file that looks 4.2.
+EMSCRIPTEN_KEEPALIVE int ListingStatusCode() {
+  switch (last_listing.status) {
+    case ListingStatus::kListed:
+      return 0;
+    case ListingStatus::kNotAPhonebook:
+      return 1;
+    case ListingStatus::kNotConvertible:
+      return 2;
+  }
+  return 0;
+}
+
+// Why the last listing was refused, a sentence that follows the file's name.
+EMSCRIPTEN_KEEPALIVE const char* ListingProblem() {
+  return Hand(last_listing.problem);
+}
+
+// fondump's notes on the last listing (the file's size), a line each.
+EMSCRIPTEN_KEEPALIVE const char* ListingNotes() {
+  std::string notes;
+  for (const std::string& note : last_listing.notes) notes += note + "\n";
+  return Hand(notes);
+}
+
+// Why the file looks like version 4.2 already, as fondump tells it ("" when it does not): the
+// entries as the conversion reads them, zeros past the file's end. Asked for whatever the size,
+// so that a 4.2 file cut short is still told apart.
+EMSCRIPTEN_KEEPALIVE const char* Version42Reason() {
+  LayoutGuess guess = GuessLayout(phonebook, EntryCount);
+  return Hand(guess.layout == Layout::k42 ? std::move(guess.reason) : std::string());
+}
+
+// The converted phonebook, 23,600 bytes, as fonconv writes it: each entry cleared, then
+// converted from the file's entry in the same place.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
+  for (std::size_t i = 0; i < EntryCount; ++i) {
+    std::memset(converted[i].bytes, 0, EntrySize);
+    ConvertEntry(As4x(phonebook[i]), converted[i]);
+  }
+  return converted[0].bytes;
+}
+
+// The name fonconv gives the file's backup: phone.fon becomes phone.old, PHONE.FON (or
+// Phone.Fon) PHONE.OLD (Phone.OLD), and any other name takes the extension OLD. "" for a
+// name that would not fit in 255 characters, which fonconv refuses.
+EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
+  const Text255 old_extension = MakeText("OLD");
+  const Text255 name = MakeText(file_name);
+  if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
+  std::uint16_t dot = 0;
+  FindExtensionDot(name, dot);
+  const bool lower_case = dot != 0 && file_name.compare(dot, std::string::npos, "fon") == 0;
+  const Text255 backup = ReplaceExtension(name, lower_case ? MakeText("old") : old_extension);
+  return Hand(std::string(AsStringView(backup)));
+}
+
+}  // extern "C"

@@ -1,0 +1,218 @@
+// The test plan: the system calls of the file layer (src/platform/system_calls.h) as the test
+// build fonconv_faulty makes them. Only this build reads its environment:
+//
+//   FONCONV_FAULT     a list of OPERATION:N:WHAT, separated by commas. OPERATION names a call
+//                     (the names below), N is its 1-based call in the run, and WHAT an error
+//                     name (EIO, ENOSPC, ...), "short" (a write that stores half the record) or
+//                     "pause" (the process stops itself with SIGSTOP before the call, then
+//                     makes it as usual).
+//   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line.
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/system_calls.h"
+
+namespace {
+
+enum Operation {
+  kFolder,
+  kOpen,
+  kCreate,
+  kStatus,
+  kQuery,
+  kRewind,
+  kScan,
+  kRead,
+  kWrite,
+  kSync,
+  kOwner,
+  kMode,
+  kRename,
+  kLink,
+  kUnlink,
+  kClose,
+  kOperationCount
+};
+const char* const kOperationNames[kOperationCount] = {
+    "folder", "open", "create", "status", "query",  "rewind", "scan",   "read",
+    "write",  "sync", "owner",  "mode",   "rename", "link",   "unlink", "close"};
+constexpr int kShort = -1;
+constexpr int kPause = -2;
+
+struct Fault {
+  int operation = -1;
+  long call = 0;
+  int what = 0;
+};
+
+struct Plan {
+  bool read = false;
+  Fault faults[8];
+  int fault_count = 0;
+  long calls[kOperationCount] = {};
+  int log = -1;
+};
+Plan plan;
+
+int ErrorNamed(const char* name) {
+  static const struct {
+    const char* name;
+    int value;
+  } kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EROFS", EROFS},
+                 {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR}, {"EBADF", EBADF},   {"EINVAL", EINVAL},
+                 {"ENOSYS", ENOSYS}, {"EXDEV", EXDEV},   {"EPERM", EPERM},   {"EEXIST", EEXIST},
+                 {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"short", kShort},  {"pause", kPause}};
+  for (const auto& e : kErrors)
+    if (std::strcmp(e.name, name) == 0) return e.value;
+  return EIO;
+}
+
+void ReadFault(char* text) {
+  char* call = std::strchr(text, ':');
+  if (call == nullptr || plan.fault_count == 8) return;
+  *call++ = '\0';
+  char* what = std::strchr(call, ':');
+  if (what == nullptr) return;
+  *what++ = '\0';
+  Fault& fault = plan.faults[plan.fault_count++];
+  for (int op = 0; op < kOperationCount; ++op)
+    if (std::strcmp(text, kOperationNames[op]) == 0) fault.operation = op;
+  fault.call = std::atol(call);
+  fault.what = ErrorNamed(what);
+}
+
+void ReadPlan() {
+  plan.read = true;
+  if (const char* log = std::getenv("FONCONV_CALL_LOG")) {
+    plan.log = open(log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
+  const char* text = std::getenv("FONCONV_FAULT");
+  if (text == nullptr) return;
+  char copy[256];
+  std::strncpy(copy, text, sizeof copy - 1);
+  copy[sizeof copy - 1] = '\0';
+  for (char* item = copy; item != nullptr;) {
+    char* next = std::strchr(item, ',');
+    if (next != nullptr) *next++ = '\0';
+    ReadFault(item);
+    item = next;
+  }
+}
+
+// What this call of `operation` is to do: 0 to go on, else an errno or kShort. A pause stops
+// the process here and then goes on.
+int Planned(Operation operation) {
+  if (!plan.read) ReadPlan();
+  long call = ++plan.calls[operation];
+  if (plan.log >= 0) {
+    char line[16];
+    std::size_t length = std::strlen(kOperationNames[operation]);
+    std::memcpy(line, kOperationNames[operation], length);
+    line[length] = '\n';
+    if (write(plan.log, line, length + 1) < 0) {
+    }
+  }
+  for (int i = 0; i < plan.fault_count; ++i) {
+    const Fault& fault = plan.faults[i];
+    if (fault.operation != operation || fault.call != call) continue;
+    if (fault.what == kPause) {
+      raise(SIGSTOP);
+      return 0;
+    }
+    return fault.what;
+  }
+  return 0;
+}
+
+// Fails the call with the planned error, if any.
+bool Fails(Operation operation) {
+  int fault = Planned(operation);
+  if (fault <= 0) return false;
+  errno = fault;
+  return true;
+}
+
+}  // namespace
+
+int SysOpenFolder(int at, const char* name, int flags) {
+  if (Fails(kFolder)) return -1;
+  return openat(at, name, flags);
+}
+int SysOpenFile(int folder, const char* name, int flags) {
+  if (Fails(kOpen)) return -1;
+  return openat(folder, name, flags);
+}
+int SysCreateFile(int folder, const char* name, int flags, mode_t mode) {
+  if (Fails(kCreate)) return -1;
+  return openat(folder, name, flags, mode);
+}
+int SysFileStatus(int descriptor, struct stat& status) {
+  if (Fails(kStatus)) return -1;
+  return fstat(descriptor, &status);
+}
+int SysEntryStatus(int folder, const char* name, struct stat& status) {
+  if (Fails(kQuery)) return -1;
+  return fstatat(folder, name, &status, 0);
+}
+int SysRewindFolder(int descriptor) {
+  if (Fails(kRewind)) return -1;
+  return lseek(descriptor, 0, SEEK_SET) < 0 ? -1 : 0;
+}
+long SysReadFolder(int descriptor, void* block, size_t size) {
+  if (Fails(kScan)) return -1;
+  return syscall(SYS_getdents64, descriptor, block, size);
+}
+ssize_t SysRead(int descriptor, void* buffer, size_t size) {
+  if (Fails(kRead)) return -1;
+  return read(descriptor, buffer, size);
+}
+ssize_t SysWrite(int descriptor, const void* buffer, size_t size) {
+  int fault = Planned(kWrite);
+  if (fault == kShort) return write(descriptor, buffer, size / 2);
+  if (fault > 0) {
+    errno = fault;
+    return -1;
+  }
+  return write(descriptor, buffer, size);
+}
+int SysSync(int descriptor) {
+  if (Fails(kSync)) return -1;
+  return fsync(descriptor);
+}
+int SysSetOwner(int descriptor, uid_t owner, gid_t group) {
+  if (Fails(kOwner)) return -1;
+  return fchown(descriptor, owner, group);
+}
+int SysSetMode(int descriptor, mode_t mode) {
+  if (Fails(kMode)) return -1;
+  return fchmod(descriptor, mode);
+}
+int SysRenameNoReplace(int folder, const char* from, const char* to) {
+  if (Fails(kRename)) return -1;
+  return renameat2(folder, from, folder, to, RENAME_NOREPLACE);
+}
+int SysLink(int folder, const char* from, const char* to) {
+  if (Fails(kLink)) return -1;
+  return linkat(folder, from, folder, to, 0);
+}
+int SysUnlink(int folder, const char* name) {
+  if (Fails(kUnlink)) return -1;
+  return unlinkat(folder, name, 0);
+}
+// A failed close still closes, as the system's own does.
+int SysClose(int descriptor) {
+  int fault = Planned(kClose);
+  int closed = close(descriptor);
+  if (fault > 0) {
+    errno = fault;
+    return -1;
+  }
+  return closed;
+}

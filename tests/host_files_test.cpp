@@ -1,0 +1,363 @@
+// The phonebook on a real host: other processes share the folder, names are in the locale's
+// character set, another user may own the file, and a disk keeps only what was synced. The
+// shipped fonconv where the real thing can be had, the test build (the same objects with the
+// test plan of the system calls) where a race window must be held open.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fixtures.h"
+#include "run_fonconv.h"
+
+namespace {
+
+const Files kPhone = {{"PHONE.FON", kOldFile}};
+const Files kConverted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
+
+RunOptions Faulty(const std::string& fault) {
+  RunOptions options;
+  options.binary = FONCONV_FAULTY_BINARY;
+  options.fault = fault;
+  return options;
+}
+
+std::string In(const ScratchFolder& folder, const std::string& name) {
+  return folder.path() + "/" + name;
+}
+
+struct stat StatusOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+}  // namespace
+
+// Between the rename and the create the name is free, and another process may take it. The
+// test build stops there; the test puts something at the name and lets the run go on. The
+// create must fail rather than empty or write through what it finds.
+TEST(FreedName, WhatAppearsAtTheFreedNameIsNeitherEmptiedNorWrittenThrough) {
+  struct Row {
+    const char* what;
+    std::function<void(const ScratchFolder&)> put;
+    Files after;
+  } rows[] = {
+      {"a hard link to the backup",
+       [](const ScratchFolder& f) { link(In(f, "PHONE.OLD").c_str(), In(f, "PHONE.FON").c_str()); },
+       {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
+      {"a symbolic link to the backup",
+       [](const ScratchFolder& f) { symlink("PHONE.OLD", In(f, "PHONE.FON").c_str()); },
+       {{"PHONE.FON", "-> PHONE.OLD"}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
+      {"a symbolic link to another file",
+       [](const ScratchFolder& f) { symlink("victim.dat", In(f, "PHONE.FON").c_str()); },
+       {{"PHONE.FON", "-> victim.dat"}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
+      {"another program's new file",
+       [](const ScratchFolder& f) {
+         f.Put({{"PHONE.FON", "theirs"}});
+       },
+       {{"PHONE.FON", "theirs"}, {"PHONE.OLD", kOldFile}, {"victim.dat", "precious"}}},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}, {"victim.dat", "precious"}});
+    RunOptions options = Faulty("create:1:pause");
+    options.on_stop = [&](pid_t) { row.put(folder); };
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + kWriteFailed) << row.what;
+    EXPECT_EQ(run.status, 0) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// The same race run for real: a watcher links the name to the backup as soon as the backup
+// appears, against the shipped program. Whoever wins, the backup is the old phonebook.
+TEST(FreedName, AWatcherThatLinksAtOnceNeverEmptiesTheBackup) {
+  constexpr int kRuns = 40;
+  int watcher_won = 0, backup_held = 0;
+  for (int i = 0; i < kRuns; ++i) {
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0) GTEST_SKIP() << "no inotify here";
+    ASSERT_GE(inotify_add_watch(watch, folder.path().c_str(), IN_MOVED_TO | IN_CREATE), 0);
+    std::atomic<bool> done{false};
+    std::thread watcher([&] {
+      alignas(inotify_event) char events[4096];
+      while (!done) {
+        ssize_t got = read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < got;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          if (event->len > 0 && std::string(event->name) == "PHONE.OLD") {
+            link(In(folder, "PHONE.OLD").c_str(), In(folder, "PHONE.FON").c_str());
+            return;
+          }
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+      }
+    });
+    RunResult run = RunFonconv(folder, {"phone"}, "y");
+    done = true;
+    watcher.join();
+    close(watch);
+    const Files after = folder.List();
+    EXPECT_EQ(after.at("PHONE.OLD"), kOldFile) << "run " << i;
+    backup_held += after.at("PHONE.OLD") == kOldFile;
+    if (run.output == Progress("PHONE.FON", "PHONE.OLD") + kWriteFailed) {
+      ++watcher_won;
+      EXPECT_EQ(after.at("PHONE.FON"), kOldFile) << "run " << i;
+    } else {
+      EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD")) << "run " << i;
+      EXPECT_EQ(after, kConverted) << "run " << i;
+    }
+  }
+  std::printf("the watcher took the freed name in %d of %d runs; the backup held in %d\n",
+              watcher_won, kRuns, backup_held);
+}
+
+// The folder is opened once: a folder link swapped for another while the run goes on does not
+// send the new file into the other folder.
+TEST(FreedName, AFolderLinkSwappedDuringTheRunDoesNotMoveTheNewFile) {
+  ScratchFolder folder;
+  folder.Put({{"a", "<dir>"}, {"a/PHONE.FON", kOldFile}, {"b", "<dir>"}, {"comm", "-> a"}});
+  RunOptions options = Faulty("create:1:pause");
+  options.on_stop = [&](pid_t) {
+    unlink(In(folder, "comm").c_str());
+    symlink("b", In(folder, "comm").c_str());
+  };
+  RunResult run = RunFonconv(folder, {"comm/phone"}, "y", options);
+  EXPECT_EQ(run.output, Complete("COMM/PHONE.FON", "COMM/PHONE.OLD"));
+  EXPECT_EQ(folder.List(), (Files{{"a", "<dir>"},
+                                  {"a/PHONE.FON", NewFile()},
+                                  {"a/PHONE.OLD", kOldFile},
+                                  {"b", "<dir>"},
+                                  {"comm", "-> b"}}));
+}
+
+// What takes the phone file's place after the presence test is opened without waiting and
+// refused unless it is a regular file: a pipe would hang the open, /dev/zero read as entries.
+TEST(TheOpen, APipeOrADeviceInThePhoneFilesPlaceIsNotRead) {
+  struct Row {
+    const char* what;
+    std::function<void(const std::string&)> put;
+    std::string shows;
+  } rows[] = {
+      {"a pipe", [](const std::string& path) { mkfifo(path.c_str(), 0644); }, "<special>"},
+      {"a link to /dev/zero", [](const std::string& path) { symlink("/dev/zero", path.c_str()); },
+       "-> /dev/zero"},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    RunOptions options = Faulty("open:1:pause");
+    options.on_stop = [&](pid_t) {
+      std::rename(In(folder, "PHONE.FON").c_str(), In(folder, "moved").c_str());
+      row.put(In(folder, "PHONE.FON"));
+    };
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, Accepted("PHONE.FON") +
+                              "   Starting Conversion\r\n"
+                              "   Error reading PHONE.FON: Not a regular file\r\n"
+                              "   The file has not been changed.\r\n")
+        << row.what;
+    EXPECT_EQ(run.status, 0) << row.what;
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", row.shows}, {"moved", kOldFile}})) << row.what;
+  }
+}
+
+// The new file belongs to the old one's owner and group and has exactly its permission bits,
+// whatever the umask and whoever runs the conversion.
+TEST(NewFile, GetsTheOldFilesOwnerGroupAndPermissionBits) {
+  const bool root = geteuid() == 0;
+  const uid_t owner = root ? 65534 : geteuid();  // as root: a file of the user nobody
+  const gid_t group = root ? 65534 : getegid();
+  struct Row {
+    mode_t mode;
+    int file_mask;
+  } rows[] = {{0600, 022}, {0640, 0777}, {0604, 0}, {0444, 0222}};
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    const std::string phone = In(folder, "PHONE.FON");
+    ASSERT_EQ(chown(phone.c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(phone.c_str(), row.mode), 0);
+    RunOptions options;
+    options.file_mask = row.file_mask;
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD")) << std::oct << row.mode;
+    const struct stat made = StatusOf(phone);
+    EXPECT_EQ(made.st_mode & 07777, row.mode) << std::oct << row.mode << " umask " << row.file_mask;
+    EXPECT_EQ(made.st_uid, owner) << std::oct << row.mode;
+    EXPECT_EQ(made.st_gid, group) << std::oct << row.mode;
+  }
+  if (!root) GTEST_SKIP() << "modes checked; another user's file needs root";
+}
+
+// The new file is synced before its close, and the folder after the rename and after the
+// create: the calls of a complete run, in order, as the test build logs them.
+TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  const std::string log = folder.path() + ".calls";
+  RunOptions options = Faulty("");
+  options.environment = {{"FONCONV_CALL_LOG", log}};
+  RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+  EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD"));
+  std::istringstream calls(ReadFileBytes(log));
+  std::remove(log.c_str());
+  std::string from_rename, call;
+  bool renamed = false;
+  while (std::getline(calls, call)) {
+    renamed |= call == "rename";
+    if (renamed && call != "write") from_rename += call + " ";
+  }
+  EXPECT_EQ(from_rename, "rename sync create owner mode sync sync close ");
+}
+
+// Names in folders are decoded from the locale's character set before they are compared; a
+// name that does not decode matches nothing but its exact bytes.
+TEST(Names, FilesAreFoundByTheirNamesInTheLocalesCharacterSet) {
+  const std::string utf8_o = "ph\xC3\xB3ne";  // phóne in UTF-8: ó upper-cases to O
+  const std::string cp437_o =
+      "ph\xA2"
+      "ne";  // the same in code page 437 bytes
+  struct Row {
+    const char* what;
+    const char* locale;
+    Files before;
+    std::string output;
+    Files after;
+  } rows[] = {
+      {"UTF-8 name, UTF-8 locale",
+       "C.UTF-8",
+       {{utf8_o + ".fon", kOldFile}},
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{utf8_o + ".fon", NewFile()}, {utf8_o + ".old", kOldFile}}},
+      {"code page 437 bytes do not decode in UTF-8",
+       "C.UTF-8",
+       {{cp437_o + ".fon", kOldFile}},
+       Accepted("PHONE.FON") + MustExist("PHONE.FON"),
+       {}},
+      {"UTF-8 bytes in the C locale are other characters",
+       "C",
+       {{utf8_o + ".fon", kOldFile}},
+       Accepted("PHONE.FON") + MustExist("PHONE.FON"),
+       {}},
+      {"code page 437 bytes in the C locale, as always",
+       "C",
+       {{cp437_o + ".fon", kOldFile}},
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{cp437_o + ".fon", NewFile()}, {cp437_o + ".old", kOldFile}}},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    RunOptions options;
+    options.environment = {{"LC_ALL", row.locale}};
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(folder.List(), row.after.empty() ? row.before : row.after) << row.what;
+  }
+}
+
+TEST(Names, EachComponentIsLookedForAmongEntriesOfItsKind) {
+  const std::string dotted = "my." + std::string(64, 'x');
+  const std::string shown = "MY." + std::string(64, 'X') + "/PHONE";
+  struct Row {
+    const char* what;
+    Files before;
+    std::string arg, output;
+    Files after;
+  } rows[] = {
+      {"a dot in a folder's name, far behind",
+       {{dotted, "<dir>"}, {dotted + "/phone.fon", kOldFile}, {"MY.FON", "unrelated"}},
+       dotted + "/phone",
+       Complete(shown + ".FON", shown + ".OLD"),
+       {{dotted, "<dir>"},
+        {dotted + "/phone.fon", NewFile()},
+        {dotted + "/phone.old", kOldFile},
+        {"MY.FON", "unrelated"}}},
+      {"a folder of the exact name hides no phone file",
+       {{"PHONE.FON", "<dir>"}, {"phone.fon", kOldFile}},
+       "phone",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"PHONE.FON", "<dir>"}, {"phone.fon", NewFile()}, {"phone.old", kOldFile}}},
+      {"a folder of the exact name hides no backup",
+       {{"PHONE.OLD", "<dir>"}, {"phone.fon", NewFile()}, {"phone.old", kOldFile}},
+       "phone",
+       Accepted("PHONE.FON") + BackupExists("PHONE.OLD"),
+       {}},
+      {"folders alike but for case",
+       {{"x", "<dir>"}, {"X", "<dir>"}, {"x/phone.fon", kOldFile}},
+       "x/phone",
+       Accepted("X/PHONE.FON") + Ambiguous("X/PHONE.FON"),
+       {}},
+      {"a file named like the folder",
+       {{"comm", "x"}, {"COMM", "<dir>"}, {"COMM/phone.fon", kOldFile}},
+       "comm/phone",
+       Complete("COMM/PHONE.FON", "COMM/PHONE.OLD"),
+       {{"comm", "x"},
+        {"COMM", "<dir>"},
+        {"COMM/phone.fon", NewFile()},
+        {"COMM/phone.old", kOldFile}}},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    RunResult run = RunFonconv(folder, {row.arg}, "y");
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(folder.List(), row.after.empty() ? row.before : row.after) << row.what;
+  }
+}
+
+// A folder that may be passed through but not listed: the exact upper-case name is found there
+// and converted, as it always was; another spelling cannot be found.
+TEST(Names, AFolderThatCannotBeListedFindsTheExactNameAlone) {
+  RunOptions as_user;
+  as_user.run_as = geteuid() == 0 ? 65534 : 0;
+  struct Row {
+    const char* file;
+    std::string output;
+    Files after;
+  } rows[] = {
+      {"PHONE.FON",
+       Complete("COMM/PHONE.FON", "COMM/PHONE.OLD"),
+       {{"comm", "<dir>"}, {"comm/PHONE.FON", NewFile()}, {"comm/PHONE.OLD", kOldFile}}},
+      {"phone.fon",
+       Accepted("COMM/PHONE.FON") + MustExist("COMM/PHONE.FON"),
+       {{"comm", "<dir>"}, {"comm/phone.fon", kOldFile}}},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"comm", "<dir>"}, {std::string("comm/") + row.file, kOldFile}});
+    chmod(In(folder, "comm").c_str(), 0333);  // write and search, no reading, for anyone
+    RunResult run = RunFonconv(folder, {"comm/phone"}, "y", as_user);
+    chmod(In(folder, "comm").c_str(), 0755);
+    EXPECT_EQ(run.output, row.output) << row.file;
+    EXPECT_EQ(folder.List(), row.after) << row.file;
+  }
+}
+
+// 255 characters with the extension is the longest name: it converts; one more is refused.
+TEST(Names, TheLongestNameConvertsAndOneCharacterMoreIsRefused) {
+  const std::string stem(251, 'p');
+  ScratchFolder folder;
+  folder.Put({{stem + ".fon", kOldFile}});
+  RunResult longest = RunFonconv(folder, {stem}, "y");
+  const std::string upper(251, 'P');
+  EXPECT_EQ(longest.output, Complete(upper + ".FON", upper + ".OLD"));
+  EXPECT_EQ(folder.List(), (Files{{stem + ".fon", NewFile()}, {stem + ".old", kOldFile}}));
+  RunResult too_long = RunFonconv(folder, {stem + "p"}, "y");
+  EXPECT_EQ(too_long.output,
+            kBanner +
+                "\r\nThe name of the phone file is too long: with its extension it must fit in\r\n"
+                "255 characters. Run FONCONV from the file's folder, or use a shorter name.\r\n");
+}

@@ -1,0 +1,78 @@
+// The page's way into the WebAssembly module (fonconv-core.js): JavaScript values in, texts and
+// bytes out. The module holds one phonebook at a time. A classic script, not a module: browsers
+// refuse module scripts on pages opened from file://.
+'use strict';
+
+// Loads the module; resolves to the calls the page makes.
+async function loadFonconvCore() {
+  const PhonebookSize = 23600; // 200 entries of 118 bytes
+  const module = await createFonconvCore();
+
+  function withText(text, use) {
+    const size = module.lengthBytesUTF8(text) + 1;
+    const at = module._malloc(size);
+    try {
+      module.stringToUTF8(text, at, size);
+      return use(at);
+    } finally {
+      module._free(at);
+    }
+  }
+
+  const LayoutCodes = { auto: 0, '4x': 1, '42': 2 };
+
+  return {
+    PhonebookSize,
+
+    // A new file: its name, its size in bytes and its first bytes (at most PhonebookSize;
+    // the module reads zeros past them, as fonconv does past a file's end).
+    open(name, size, firstBytes) {
+      const at = withText(name, (nameAt) => module._StartPhonebook(nameAt, size));
+      module.HEAPU8.set(firstBytes.subarray(0, PhonebookSize), at);
+    },
+
+    // Today's year and month, or the month the user chose.
+    setStartDate(year, month) {
+      module._UseStartDate(year, month);
+    },
+
+    // The date an entry without a date text gets (yyyy-mm-dd), or '' for none.
+    defaultDate() {
+      return module.UTF8ToString(module._DefaultDateText());
+    },
+
+    // fondump's listing: `text` is what `fondump --json` (or `--csv`) writes, with --layout,
+    // --all and --converted as asked, and `notes` what it says of the file's size. When
+    // fondump would refuse, `text` is '', `refused` is 'not-a-phonebook' (an empty file or one
+    // of part entries, without a chosen layout) or 'looks-4.2' (a conversion of a file that
+    // looks converted), and `problem` says why, after the file's name.
+    listing({ csv = false, layout = 'auto', all = false, converted = false } = {}) {
+      const text = module.UTF8ToString(
+        module._ListingOf(csv ? 1 : 0, LayoutCodes[layout], all ? 1 : 0, converted ? 1 : 0));
+      const status = module._ListingStatusCode();
+      return {
+        text,
+        refused: status === 1 ? 'not-a-phonebook' : status === 2 ? 'looks-4.2' : null,
+        problem: module.UTF8ToString(module._ListingProblem()),
+        notes: module.UTF8ToString(module._ListingNotes()).split('\n').filter((note) => note !== ''),
+      };
+    },
+
+    // Why the file looks like version 4.2 already, after "looks like version 4.2: ", as
+    // fondump says it; '' when it does not.
+    version42Reason() {
+      return module.UTF8ToString(module._Version42Reason());
+    },
+
+    // The converted phonebook, as fonconv writes it (a copy the page may keep).
+    convert() {
+      const at = module._ConvertPhonebook();
+      return module.HEAPU8.slice(at, at + PhonebookSize);
+    },
+
+    // The name fonconv gives the file's backup, or '' when the name is too long for it.
+    backupName() {
+      return module.UTF8ToString(module._BackupFileName());
+    },
+  };
+}
