@@ -7,6 +7,7 @@
 
 #include "fixtures.h"
 #include "run_fonconv.h"
+#include "system_text.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ std::wstring WidePath(const ScratchFolder& folder, const std::string& name) {
 
 DWORD Attributes(const ScratchFolder& folder, const std::string& name) {
   return GetFileAttributesW(WidePath(folder, name).c_str());
-}
-
-// The system's own words for an error code, as the run ends its line with them: without the
-// line end and the full stop that close them.
-std::string SystemText(DWORD code) {
-  char text[512];
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                code, 0, text, sizeof text, nullptr);
-  while (length > 0 && std::string("\r\n .").find(text[length - 1]) != std::string::npos) --length;
-  return std::string(text, length);
 }
 
 const Files kPhone = {{"PHONE.FON", kOldFile}};
