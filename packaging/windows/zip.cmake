@@ -3,15 +3,11 @@
 # end of the top directory, once the programs are defined.
 set(FONCONV_ZIP_COMPONENT windows_zip)
 install(TARGETS fonconv fondump fonsample RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/zip/LICENSE.txt
-                 NEWLINE_STYLE WIN32)
-  install(FILES ${PROJECT_BINARY_DIR}/zip/LICENSE.txt DESTINATION .
-          COMPONENT ${FONCONV_ZIP_COMPONENT})
-else()
-  message(WARNING "no LICENSE file: the Windows zip goes without it")
-endif()
 # Notepad of every Windows version shows CR LF line ends.
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/zip/LICENSE.txt
+               NEWLINE_STYLE WIN32)
+install(FILES ${PROJECT_BINARY_DIR}/zip/LICENSE.txt DESTINATION .
+        COMPONENT ${FONCONV_ZIP_COMPONENT})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${PROJECT_BINARY_DIR}/zip/README.txt
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${PROJECT_BINARY_DIR}/zip/README.txt DESTINATION .
