@@ -57,8 +57,14 @@ TEST(Cp437Unicode, EveryByteAsTheCLibraryConvertsIt) {
     EXPECT_FALSE(Cp437OfUnicode(lacking, byte)) << static_cast<unsigned>(lacking);
 }
 
-TEST(LocaleText, Utf8NamesAndKeys) {
-  UseLocale("C.UTF-8");
+// "C.UTF-8" names its set, which is then decoded by the program itself; "C.Utf-8" spells it in
+// a way only the C library resolves, so the same rows also run through the C library.
+class Utf8Locale : public testing::TestWithParam<const char*> {};
+INSTANTIATE_TEST_SUITE_P(DecodedHereAndByTheCLibrary, Utf8Locale,
+                         testing::Values("C.UTF-8", "C.Utf-8"));
+
+TEST_P(Utf8Locale, NamesAndKeys) {
+  UseLocale(GetParam());
   if (LocaleTextIsAscii()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
   const struct {
     std::string text, cp437;
@@ -68,11 +74,18 @@ TEST(LocaleText, Utf8NamesAndKeys) {
       {"\xC3\x89", "\x90"},                 // É
       {"\xC3\xBF", "\x98"},                 // ÿ
       {"\xE2\x95\x94", "\xC9"},             // ╔
+      {"\xE2\x82\xA7", "\x9E"},             // ₧
       {"\xC3\x98", "(refused)"},            // Ø: not in the code page
       {"\xD0\x98", "(refused)"},            // И
       {"\xE2\x80\x98", "(refused)"},        // ‘
+      {"\xF0\x9F\x93\x9E", "(refused)"},    // a telephone receiver, past U+FFFF
       {"a\x98", "(refused)"},               // a lone continuation byte
       {"\xC3", "(refused)"},                // a character cut short
+      {"\xC3\xA4\xA4", "(refused)"},        // one continuation byte too many
+      {"\xC0\x80", "(refused)"},            // an overlong zero
+      {"\xE0\x81\x81", "(refused)"},        // an overlong A
+      {"\xED\xA0\x80", "(refused)"},        // a surrogate
+      {"\xF4\x90\x80\x80", "(refused)"},    // past U+10FFFF
       {std::string(17, 'a'), "(refused)"},  // more than the room given
   };
   for (const auto& row : rows) EXPECT_EQ(Decoded(row.text), row.cp437) << row.text;
@@ -80,12 +93,26 @@ TEST(LocaleText, Utf8NamesAndKeys) {
   EXPECT_EQ(Encoded("\xC9\xCD\xBB"), "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97");
 
   std::uint8_t key = 0;
-  const std::uint8_t y_diaeresis[] = {0xC3, 0xBF}, o_slash[] = {0xC3, 0x98}, lone[] = {0x98};
+  const std::uint8_t y_diaeresis[] = {0xC3, 0xBF}, o_slash[] = {0xC3, 0x98}, lone[] = {0x98},
+                     box[] = {0xE2, 0x95, 0x94};
   EXPECT_EQ(DecodeKeyBytes(y_diaeresis, 1, key), KeyBytes::kIncomplete);
   EXPECT_EQ(DecodeKeyBytes(y_diaeresis, 2, key), KeyBytes::kCharacter);
   EXPECT_EQ(key, 0x98);
+  EXPECT_EQ(DecodeKeyBytes(box, 2, key), KeyBytes::kIncomplete);
+  EXPECT_EQ(DecodeKeyBytes(box, 3, key), KeyBytes::kCharacter);
+  EXPECT_EQ(key, 0xC9);
   EXPECT_EQ(DecodeKeyBytes(o_slash, 2, key), KeyBytes::kNoCp437Form);
   EXPECT_EQ(DecodeKeyBytes(lone, 1, key), KeyBytes::kUndecodable);
+}
+
+// Every character of the code page, encoded and decoded back, in both ways of decoding.
+TEST_P(Utf8Locale, EveryCharacterOfTheCodePageRoundTrips) {
+  UseLocale(GetParam());
+  if (LocaleTextIsAscii()) GTEST_SKIP() << "no C.UTF-8 locale on this machine";
+  for (unsigned b = 1; b < 256; ++b) {
+    const std::string one(1, static_cast<char>(b));
+    EXPECT_EQ(Decoded(Encoded(one)), one) << "byte " << b;
+  }
 }
 
 TEST(LocaleText, TheCLocalePassesBytesAsCodePage437) {

@@ -15,7 +15,11 @@ static_assert(sizeof(wchar_t) == 4);
 
 namespace {
 
-bool ascii = true;
+// ASCII passes bytes as code page 437. UTF-8, the set of nearly every locale, is decoded here:
+// loading a locale through the C library reads its alias and locale files, which costs more
+// than the whole conversion. Any other set goes through the C library's multibyte routines.
+enum class CharacterSet { kAscii, kUtf8, kLibrary };
+CharacterSet character_set = CharacterSet::kAscii;
 
 // The locale that sets the character set, as the C library chooses it: LC_ALL, else LC_CTYPE,
 // else LANG, the first that is set and not empty.
@@ -27,43 +31,134 @@ const char* CharacterSetLocale() {
   return "C";
 }
 
+// True when the locale's name says its set is UTF-8, as in "C.UTF-8" or "de_DE.utf8@euro". A
+// name that says nothing of its set (en_US) leaves it to the C library.
+bool NamesUtf8(const char* locale) {
+  const char* set = std::strchr(locale, '.');
+  if (set == nullptr) return false;
+  ++set;
+  const std::size_t length = std::strcspn(set, "@");
+  return (length == 5 && std::strncmp(set, "UTF-8", 5) == 0) ||
+         (length == 4 && std::strncmp(set, "utf8", 4) == 0);
+}
+
+enum class Decoded { kCharacter, kIncomplete, kInvalid };
+
+bool IsContinuation(std::uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// One UTF-8 character from the start of `bytes`: its code point and length. Overlong forms,
+// surrogates and code points past U+10FFFF are no characters.
+Decoded DecodeUtf8(const std::uint8_t* bytes, std::size_t count, char32_t& code_point,
+                   std::size_t& used) {
+  const std::uint8_t lead = bytes[0];
+  std::size_t length;
+  char32_t smallest;
+  if (lead < 0x80) {
+    code_point = lead;
+    used = 1;
+    return Decoded::kCharacter;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, smallest = 0x80, code_point = lead & 0x1Fu;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, smallest = 0x800, code_point = lead & 0x0Fu;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, smallest = 0x10000, code_point = lead & 0x07u;
+  } else {
+    return Decoded::kInvalid;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == count) return Decoded::kIncomplete;
+    if (!IsContinuation(bytes[i])) return Decoded::kInvalid;
+    code_point = (code_point << 6) | (bytes[i] & 0x3Fu);
+  }
+  if (code_point < smallest || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return Decoded::kInvalid;
+  used = length;
+  return Decoded::kCharacter;
+}
+
+Decoded DecodeWithLibrary(const std::uint8_t* bytes, std::size_t count, char32_t& code_point,
+                          std::size_t& used) {
+  std::mbstate_t state{};
+  wchar_t wide = 0;
+  used = std::mbrtowc(&wide, reinterpret_cast<const char*>(bytes), count, &state);
+  if (used == static_cast<std::size_t>(-2)) return Decoded::kIncomplete;
+  if (used == static_cast<std::size_t>(-1)) return Decoded::kInvalid;
+  if (used == 0) used = 1;  // the zero character
+  code_point = static_cast<char32_t>(wide);
+  return Decoded::kCharacter;
+}
+
+Decoded DecodeCharacter(const std::uint8_t* bytes, std::size_t count, char32_t& code_point,
+                        std::size_t& used) {
+  return character_set == CharacterSet::kUtf8 ? DecodeUtf8(bytes, count, code_point, used)
+                                              : DecodeWithLibrary(bytes, count, code_point, used);
+}
+
+// The bytes of one code point in the locale's set; 0 when the set has no such character.
+std::size_t EncodeCharacter(char32_t code_point, char (&out)[MB_LEN_MAX]) {
+  if (character_set == CharacterSet::kLibrary) {
+    std::mbstate_t state{};
+    const std::size_t size = std::wcrtomb(out, static_cast<wchar_t>(code_point), &state);
+    return size == static_cast<std::size_t>(-1) ? 0 : size;
+  }
+  // Code page 437 has no character past U+FFFF: three bytes at most.
+  if (code_point < 0x80) {
+    out[0] = static_cast<char>(code_point);
+    return 1;
+  }
+  if (code_point < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (code_point >> 6));
+    out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (code_point >> 12));
+  out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+  return 3;
+}
+
 }  // namespace
 
 void StartLocaleText() {
-  // The C locale's set is ASCII: asking the C library to load it would read its locale files
-  // for nothing.
   const char* locale = CharacterSetLocale();
   if (std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
-    ascii = true;
-    return;
+    character_set = CharacterSet::kAscii;
+  } else if (NamesUtf8(locale)) {
+    character_set = CharacterSet::kUtf8;
+  } else {
+    // Only the character set is taken from the environment: messages, numbers and the rest
+    // stay in the C locale. A locale the system lacks leaves the C locale, and ASCII.
+    if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
+    const char* set = nl_langinfo(CODESET);
+    const bool ascii = std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0 ||
+                       std::strcmp(set, "US-ASCII") == 0;
+    character_set = ascii ? CharacterSet::kAscii : CharacterSet::kLibrary;
   }
-  // Only the character set is taken from the environment: messages, numbers and the rest stay
-  // in the C locale.
-  if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
-  const char* set = nl_langinfo(CODESET);
-  ascii = std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0 ||
-          std::strcmp(set, "US-ASCII") == 0;
 }
 
 bool LocaleTextIsAscii() {
-  return ascii;
+  return character_set == CharacterSet::kAscii;
 }
 
 bool DecodeLocaleText(std::string_view text, std::uint8_t* chars, std::size_t capacity,
                       std::size_t& count) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   count = 0;
-  std::mbstate_t state{};
   for (std::size_t at = 0; at < text.size();) {
     if (count == capacity) return false;
-    if (ascii) {
-      chars[count++] = static_cast<std::uint8_t>(text[at++]);
+    if (character_set == CharacterSet::kAscii) {
+      chars[count++] = bytes[at++];
       continue;
     }
-    wchar_t wide = 0;
-    std::size_t used = std::mbrtowc(&wide, text.data() + at, text.size() - at, &state);
-    if (used == static_cast<std::size_t>(-1) || used == static_cast<std::size_t>(-2)) return false;
-    if (used == 0) used = 1;  // a zero byte inside the text
-    if (!Cp437OfUnicode(static_cast<char32_t>(wide), chars[count])) return false;
+    char32_t code_point = 0;
+    std::size_t used = 0;
+    if (DecodeCharacter(bytes + at, text.size() - at, code_point, used) != Decoded::kCharacter)
+      return false;
+    if (!Cp437OfUnicode(code_point, chars[count])) return false;
     ++count;
     at += used;
   }
@@ -73,16 +168,15 @@ bool DecodeLocaleText(std::string_view text, std::uint8_t* chars, std::size_t ca
 bool EncodeLocaleText(const std::uint8_t* chars, std::size_t count, char* bytes,
                       std::size_t capacity, std::size_t& length) {
   length = 0;
-  std::mbstate_t state{};
   for (std::size_t i = 0; i < count; ++i) {
-    if (ascii) {
+    if (character_set == CharacterSet::kAscii) {
       if (length == capacity) return false;
       bytes[length++] = static_cast<char>(chars[i]);
       continue;
     }
     char one[MB_LEN_MAX];
-    std::size_t size = std::wcrtomb(one, static_cast<wchar_t>(UnicodeOfCp437(chars[i])), &state);
-    if (size == static_cast<std::size_t>(-1) || size > capacity - length) return false;
+    const std::size_t size = EncodeCharacter(UnicodeOfCp437(chars[i]), one);
+    if (size == 0 || size > capacity - length) return false;
     std::memcpy(bytes + length, one, size);
     length += size;
   }
@@ -90,15 +184,20 @@ bool EncodeLocaleText(const std::uint8_t* chars, std::size_t count, char* bytes,
 }
 
 KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t& key) {
-  if (ascii || (count == 1 && bytes[0] < 0x80)) {
+  if (character_set == CharacterSet::kAscii || (count == 1 && bytes[0] < 0x80)) {
     key = bytes[0];
     return KeyBytes::kCharacter;
   }
-  std::mbstate_t state{};
-  wchar_t wide = 0;
-  std::size_t used = std::mbrtowc(&wide, reinterpret_cast<const char*>(bytes), count, &state);
-  if (used == static_cast<std::size_t>(-2)) return KeyBytes::kIncomplete;
-  if (used == static_cast<std::size_t>(-1) || used != count) return KeyBytes::kUndecodable;
-  return Cp437OfUnicode(static_cast<char32_t>(wide), key) ? KeyBytes::kCharacter
-                                                          : KeyBytes::kNoCp437Form;
+  char32_t code_point = 0;
+  std::size_t used = 0;
+  switch (DecodeCharacter(bytes, count, code_point, used)) {
+    case Decoded::kIncomplete:
+      return KeyBytes::kIncomplete;
+    case Decoded::kInvalid:
+      return KeyBytes::kUndecodable;
+    case Decoded::kCharacter:
+      break;
+  }
+  if (used != count) return KeyBytes::kUndecodable;
+  return Cp437OfUnicode(code_point, key) ? KeyBytes::kCharacter : KeyBytes::kNoCp437Form;
 }
