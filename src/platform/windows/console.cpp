@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstdint>
+
 #include "platform/pending_io_error.h"
 #include "platform/process_exit.h"
 #include "platform/windows/cp437_wide.h"
@@ -118,10 +121,10 @@ void EnterKeyMode() {
   key_mode_tried = true;
   if (!GetConsoleMode(input, &saved_input_mode)) return;
   input_is_console = true;
-  // Ctrl-C stays processed by the system, so that it reaches the break handler.
-  const DWORD keys =
-      (saved_input_mode & ~static_cast<DWORD>(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT)) |
-      ENABLE_PROCESSED_INPUT;
+  // Ctrl-C stays processed by the system, so that it reaches the break handler; keys come as
+  // key events, not as the escape sequences of a virtual terminal.
+  const DWORD off = ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+  const DWORD keys = (saved_input_mode & ~off) | ENABLE_PROCESSED_INPUT;
   InterlockedExchange(&input_mode_changed, 1);
   if (!SetConsoleMode(input, keys)) InterlockedExchange(&input_mode_changed, 0);
 }

@@ -48,9 +48,9 @@ const char* IoErrorText(std::uint16_t code) {
     return error_text;
   }
   for (DWORD i = 0; i < length; ++i) {
-    std::uint8_t byte = 0;
-    if (!Cp437OfUnicode(static_cast<char32_t>(wide[i]), byte)) byte = '?';
-    error_text[i] = static_cast<char>(byte);
+    std::uint8_t character = 0;
+    if (!Cp437OfUnicode(static_cast<char32_t>(wide[i]), character)) character = '?';
+    error_text[i] = static_cast<char>(character);
   }
   error_text[length] = '\0';
   return error_text;
