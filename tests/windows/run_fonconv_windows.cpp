@@ -173,7 +173,7 @@ Files ScratchFolder::List() const {
 RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>& args,
                      const std::string& keys, const RunOptions& options) {
   if (options.run_as != 0 || options.file_size_limit >= 0 || !options.when_printed.empty() ||
-      options.on_stop)
+      options.on_stop || options.file_mask != -1)
     throw std::runtime_error("a run option that Windows does not offer");
   SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
   HANDLE in_read, in_write, out_read, out_write, err_read, err_write;
@@ -187,8 +187,11 @@ RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>
   const std::wstring program = ProgramPath(options.binary);
   std::wstring command_line = Quoted(program);
   for (const std::string& a : args) command_line += L" " + Quoted(Wide(a));
-  SetEnvironmentVariableW(L"FONCONV_FAULT",
-                          options.fault.empty() ? nullptr : Wide(options.fault).c_str());
+  // The child inherits these variables; the test program drops them once it has started.
+  std::vector<std::pair<std::string, std::string>> environment = options.environment;
+  if (!options.fault.empty()) environment.emplace_back("FONCONV_FAULT", options.fault);
+  for (const auto& [name, value] : environment)
+    SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -200,7 +203,8 @@ RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>
   const bool started =
       CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                      nullptr, LongPath(folder.path()).substr(4).c_str(), &startup, &process);
-  SetEnvironmentVariableW(L"FONCONV_FAULT", nullptr);
+  for (const auto& [name, value] : environment)
+    SetEnvironmentVariableW(Wide(name).c_str(), nullptr);
   for (HANDLE theirs : {in_read, out_write, err_write}) CloseHandle(theirs);
   if (!started) throw std::runtime_error("CreateProcessW");
 
