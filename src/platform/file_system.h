@@ -30,6 +30,13 @@ struct DiskName {
 bool OpenWorkingFolder(Folder& folder);
 bool OpenRootFolder(Folder& folder);
 
+// The folder a path starts from, and how many of its leading characters (code page 437) name
+// it: the working folder (none), or the root for a path that starts with a separator, a slash
+// or a backslash (one). A system with drives takes a drive (C:\) and a network share
+// (\\server\share\) as well. False when that folder cannot be opened.
+bool OpenStartFolder(const std::uint8_t* path, std::size_t length, Folder& folder,
+                     std::size_t& used);
+
 // The folder `name` in `parent`, following a symbolic link. False when there is none.
 bool OpenSubfolder(const Folder& parent, const char* name, Folder& child);
 

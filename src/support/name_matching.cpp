@@ -77,11 +77,9 @@ NameMatch OpenNamedFolder(const Text255& name, Folder& folder) {
   for (std::size_t i = 1; i <= name.Length(); ++i)
     if (IsDirectorySeparator(name.At(i))) last_separator = i;
   Folder current;
-  const bool from_root = name.Length() > 0 && IsDirectorySeparator(name.At(1));
-  if (!(from_root ? OpenRootFolder(current) : OpenWorkingFolder(current))) {
-    return NameMatch::kMissing;
-  }
-  for (std::size_t start = 1; start < last_separator;) {
+  std::size_t used = 0;
+  if (!OpenStartFolder(name.Chars(), name.Length(), current, used)) return NameMatch::kMissing;
+  for (std::size_t start = used + 1; start < last_separator;) {
     std::size_t end = start;
     while (end < last_separator && !IsDirectorySeparator(name.At(end))) ++end;
     const Text255 component = MakeCountedString<255>(name.Chars() + start - 1, end - start);

@@ -1,0 +1,115 @@
+// The built fonconv.exe, run as a user runs it from a Command Prompt with its input and output
+// redirected, where Windows has ways of its own: names, a rename that fails, files that are
+// read-only or in use, long paths. The ways out that every system shares are way_out_test.cpp.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "fixtures.h"
+#include "run_fonconv.h"
+#include "system_text.h"
+#include "way_out_rows.h"
+
+namespace {
+
+std::wstring WidePath(const ScratchFolder& folder, const std::string& name) {
+  std::string path = folder.path() + "\\" + name;
+  return std::wstring(path.begin(), path.end());
+}
+
+DWORD Attributes(const ScratchFolder& folder, const std::string& name) {
+  return GetFileAttributesW(WidePath(folder, name).c_str());
+}
+
+const Files kPhone = {{"PHONE.FON", kOldFile}};
+const Files kConverted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
+const std::string kUnchanged = "   The file has not been changed.\r\n";
+
+}  // namespace
+
+// Names in code page 437, on a file system whose names are UTF-16.
+TEST(EndToEnd, NamesInCodePage437KeepTheirSpellingOnDisk) {
+  const Row rows[] = {
+      // Code page 437 upper-cases \u00E9 to \u00C9 (0x82 to 0x90) and \u00F4 to a plain O.
+      {"a code-page-437 name",
+       {{"caf\u00E9.fon", kOldFile}},
+       {"caf\u00E9"},
+       "y",
+       Complete("CAF\x90.FON", "CAF\x90.OLD"),
+       {{"caf\u00E9.fon", NewFile()}, {"caf\u00E9.old", kOldFile}}},
+      {"a name that upper-cases to plain letters",
+       {{"ph\u00F4ne.fon", kOldFile}},
+       {"ph\u00F4ne"},
+       "y",
+       Complete("PHONE.FON", "PHONE.OLD"),
+       {{"ph\u00F4ne.fon", NewFile()}, {"ph\u00F4ne.old", kOldFile}}},
+      // The euro sign has no code-page-437 form; the question mark in its place is in no name.
+      {"a character that code page 437 lacks",
+       {{"\u20ACuro.fon", kOldFile}},
+       {"\u20ACuro"},
+       "y",
+       Accepted("?URO.FON") + MustExist("?URO.FON")},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+TEST(EndToEnd, AFolderInTheWayOfTheRenameChangesNothing) {
+  Check({"directory named like the backup",
+         {{"PHONE.FON", kOldFile}, {"PHONE.OLD", "<dir>"}},
+         {"phone"},
+         "y",
+         Progress("PHONE.FON", "PHONE.OLD") + "   Error renaming PHONE.FON to PHONE.OLD: " +
+             SystemText(ERROR_ALREADY_EXISTS) + "\r\n" + kUnchanged});
+}
+
+TEST(EndToEnd, AReadOnlyPhoneFileConvertsAndTheNewFileStaysReadOnly) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  ASSERT_TRUE(SetFileAttributesW(WidePath(folder, "PHONE.FON").c_str(), FILE_ATTRIBUTE_READONLY));
+  RunResult result = RunFonconv(folder, {"phone"}, "y");
+  EXPECT_EQ(result.output, Complete("PHONE.FON", "PHONE.OLD"));
+  EXPECT_EQ(folder.List(), kConverted);
+  EXPECT_TRUE(Attributes(folder, "PHONE.FON") & FILE_ATTRIBUTE_READONLY);
+  EXPECT_TRUE(Attributes(folder, "PHONE.OLD") & FILE_ATTRIBUTE_READONLY);
+}
+
+// Another program holds the phonebook open and lets nobody else at it: the run stops before
+// the rename, and says why.
+TEST(EndToEnd, APhoneFileInUseElsewhereIsNotTouched) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  HANDLE held = CreateFileW(WidePath(folder, "PHONE.FON").c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  RunResult result = RunFonconv(folder, {"phone"}, "y");
+  CloseHandle(held);
+  EXPECT_EQ(result.output, Accepted("PHONE.FON") +
+                               "   Starting Conversion\r\n   Error reading PHONE.FON: " +
+                               SystemText(ERROR_SHARING_VIOLATION) + "\r\n" + kUnchanged);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(folder.List(), kPhone);
+}
+
+// The whole path is far past MAX_PATH (260), which Windows reaches only in the \\?\ form
+// (wine has no such limit, so there it only shows that the path works).
+TEST(EndToEnd, APathLongerThanMaxPath) {
+  std::string folders;
+  Files before;
+  for (int i = 0; i < 6; ++i) {
+    folders += (folders.empty() ? "" : "/") + std::string(40, static_cast<char>('a' + i));
+    before[folders] = "<dir>";
+  }
+  Files after = before;
+  before[folders + "/phone.fon"] = kOldFile;
+  after[folders + "/phone.fon"] = NewFile();
+  after[folders + "/phone.old"] = kOldFile;
+  std::string shown;
+  for (char c : folders) shown += c == '/' ? '/' : static_cast<char>(c - 0x20);
+  ScratchFolder folder;
+  ASSERT_GT(folder.path().size() + folders.size() + 10, 260u);
+  folder.Put(before);
+  RunResult result = RunFonconv(folder, {folders + "/phone"}, "y");
+  EXPECT_EQ(result.output, Complete(shown + "/PHONE.FON", shown + "/PHONE.OLD"));
+  EXPECT_EQ(folder.List(), after);
+}
