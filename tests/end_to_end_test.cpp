@@ -129,7 +129,7 @@ TEST(EndToEnd, FileSizeLimitStopsTheWritingAtTheEntryThatMeetsIt) {
     RunResult result = RunFonconv(folder, {"phone"}, "y", options);
     EXPECT_EQ(result.output, Writing("PHONE.FON", "PHONE.OLD") + kWriteFailed) << limit;
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", CutNewFile(limit)}, {"PHONE.OLD", kOldFile}}))
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", CutNewFile(static_cast<std::size_t>(limit))}, {"PHONE.OLD", kOldFile}}))
         << limit;
     RunResult second = RunFonconv(folder, {"phone"}, "y");
     EXPECT_EQ(second.output, Accepted("PHONE.FON") + BackupExists("PHONE.OLD"));
