@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "convert/convert_entry.h"
@@ -53,10 +54,10 @@ EMSCRIPTEN_KEEPALIVE void UseStartDate(int year, int month) {
 // the start year lies outside the calendar (such entries then get no date).
 EMSCRIPTEN_KEEPALIVE const char* DefaultDateText() {
   const DayNumber day_number = DayNumberFromText(DatePicture('/'), PictureText{});
-  std::int16_t day = 0, month = 0, year = 0;
-  if (!DateOfDayNumber(day_number, day, month, year)) return Hand("");
+  const std::optional<CivilDate> date = DateOfDayNumber(day_number);
+  if (!date) return Hand("");
   char iso[16];
-  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", year, month, day);
+  std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
   return Hand(iso);
 }
 
