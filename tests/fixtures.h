@@ -39,6 +39,10 @@ inline std::string Ambiguous(const std::string& name) {
          " matches several files that differ only in letter case.\r\n"
          "Rename all but one of them to continue.\r\n";
 }
+// The refusal of a name with a character that code page 437 lacks, or bytes that are no text.
+inline const std::string kNameNotText =
+    "\r\nThe name of the phone file holds a character that code page 437 lacks, or\r\n"
+    "bytes that are not text in the locale's character set. Use another name.\r\n";
 inline std::string MustExist(const std::string& name) {
   return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
 }

@@ -19,10 +19,7 @@ const std::string kComplete = Complete("PHONE.FON", "PHONE.OLD");
 const std::string kUtf8 = "C.UTF-8";
 
 // The two lines of each refusal of a name, after the banner.
-const std::string kNotText =
-    kBanner +
-    "\r\nThe name of the phone file holds a character that code page 437 lacks, or\r\n"
-    "bytes that are not text in the locale's character set. Use another name.\r\n";
+const std::string kNotText = kBanner + kNameNotText;
 const std::string kControl =
     kBanner +
     "\r\nThe name of the phone file holds a control character, which no file name\r\n"

@@ -33,11 +33,3 @@ ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argume
   }
   return ArgumentStatus::kNone;
 }
-
-bool IsHelpRequest(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?";
-}
-
-bool IsVersionRequest(std::string_view argument) {
-  return argument == "--version";
-}

@@ -7,18 +7,18 @@
 #include <cstdint>
 
 TEST(Cp437Wide, EveryByteWidensAsTheSystemsCodePage437Has) {
-  for (int byte = 0; byte < 256; ++byte) {
-    const char narrow = static_cast<char>(byte);
+  for (int code = 0; code < 256; ++code) {
+    const char narrow = static_cast<char>(code);
     wchar_t system = 0;
-    ASSERT_EQ(MultiByteToWideChar(437, 0, &narrow, 1, &system, 1), 1) << byte;
-    const auto chars = static_cast<std::uint8_t>(byte);
+    ASSERT_EQ(MultiByteToWideChar(437, 0, &narrow, 1, &system, 1), 1) << code;
+    const auto chars = static_cast<std::uint8_t>(code);
     wchar_t ours = 0;
     ASSERT_EQ(WidenCp437(&chars, 1, &ours, 1), 1u);
-    EXPECT_EQ(ours, system) << "byte " << byte;
+    EXPECT_EQ(ours, system) << "code " << code;
     std::uint8_t back = 0;
     std::size_t length = 0;
-    EXPECT_TRUE(NarrowToCp437(&ours, 1, &back, 1, length)) << byte;
-    EXPECT_EQ(back, byte);
+    EXPECT_TRUE(NarrowToCp437(&ours, 1, &back, 1, length)) << code;
+    EXPECT_EQ(back, code);
   }
 }
 

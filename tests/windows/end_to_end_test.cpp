@@ -44,12 +44,12 @@ TEST(EndToEnd, NamesInCodePage437KeepTheirSpellingOnDisk) {
        "y",
        Complete("PHONE.FON", "PHONE.OLD"),
        {{"ph\u00F4ne.fon", NewFile()}, {"ph\u00F4ne.old", kOldFile}}},
-      // The euro sign has no code-page-437 form; the question mark in its place is in no name.
+      // The euro sign has no code-page-437 form: the name is refused before anything is asked.
       {"a character that code page 437 lacks",
        {{"\u20ACuro.fon", kOldFile}},
        {"\u20ACuro"},
        "y",
-       Accepted("?URO.FON") + MustExist("?URO.FON")},
+       kBanner + kNameNotText},
   };
   for (const Row& row : rows) Check(row);
 }

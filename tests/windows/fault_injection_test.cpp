@@ -69,12 +69,12 @@ std::vector<FailurePoint> FailurePoints() {
                       kBefore, complete});
     points.push_back({"write:" + std::to_string(k) + ":ERROR_DISK_FULL",
                       Writing(kName, kBackup) + kWriteFailed,
-                      {{"PHONE.FON", NewFile().substr(0, (k - 1) * 118)}, {"PHONE.OLD", kOldFile}},
+                      {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118)}, {"PHONE.OLD", kOldFile}},
                       backup_refusal});
     points.push_back(
         {"write:" + std::to_string(k) + ":short",
          Writing(kName, kBackup) + kWriteFailed,
-         {{"PHONE.FON", NewFile().substr(0, (k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
+         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
          backup_refusal});
   }
   return points;

@@ -36,8 +36,8 @@ TEST(FondumpOnWindows, EveryUpperByteShowsAsItsCodePage437Character) {
   std::string file;
   for (int first = 0x80; first < 0x100; first += 27) {
     std::string name;
-    for (int byte = first; byte < first + 27 && byte < 0x100; ++byte)
-      name += static_cast<char>(byte);
+    for (int code = first; code < first + 27 && code < 0x100; ++code)
+      name += static_cast<char>(code);
     file += Entry().Text(0, static_cast<unsigned>(name.size()), name).Text(70, 8, "01/02/03").bytes;
   }
   ScratchFolder folder;
@@ -46,15 +46,15 @@ TEST(FondumpOnWindows, EveryUpperByteShowsAsItsCodePage437Character) {
   ASSERT_EQ(run.status, 0) << run.errors;
   const auto document = nlohmann::json::parse(run.output, nullptr, false);
   ASSERT_FALSE(document.is_discarded()) << run.output;
-  int byte = 0x80;
+  int code = 0x80;
   for (const auto& entry : document["entries"]) {
     for (wchar_t shown : FromUtf8(entry["Text0"].get<std::string>())) {
-      EXPECT_EQ(static_cast<char32_t>(shown), UnicodeOfCp437(static_cast<std::uint8_t>(byte)))
-          << "byte " << byte;
-      ++byte;
+      EXPECT_EQ(static_cast<char32_t>(shown), UnicodeOfCp437(static_cast<std::uint8_t>(code)))
+          << "code " << code;
+      ++code;
     }
   }
-  EXPECT_EQ(byte, 0x100);
+  EXPECT_EQ(code, 0x100);
 }
 
 // Carriage returns, line feeds and Ctrl-Z in the texts, from a file and from a pipe.

@@ -16,48 +16,44 @@ namespace {
 // The longest command line Windows passes is 32,767 units.
 std::uint8_t argument_chars[32768];
 
-bool IsWordCharacter(std::uint8_t c) {
+// An argument of more UTF-16 units than this holds more characters than any name can have,
+// whatever it holds (the same bound as on other systems).
+constexpr std::size_t kArgumentRoom = 4096;
+
+bool IsWordCharacter(wchar_t c) {
   return c > 0x20;
 }
 
-// The argument in code page 437. A character the code page lacks becomes a question mark,
-// which no file name holds, so such a name is found nowhere.
-std::string_view Narrowed(const wchar_t* wide) {
-  const std::size_t count = std::wcslen(wide);
+// The argument without the blanks at its ends, in code page 437. False when a character is
+// one the code page lacks (or half of a surrogate pair).
+bool Narrowed(const wchar_t* wide, std::size_t count, std::string_view& narrowed) {
   std::size_t length = 0;
-  for (std::size_t i = 0; i < count && i < sizeof argument_chars; ++i) {
-    if (!NarrowToCp437(wide + i, 1, argument_chars + i, 1, length)) argument_chars[i] = '?';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!NarrowToCp437(wide + i, 1, argument_chars + i, 1, length) || length != 1) return false;
   }
-  return std::string_view(reinterpret_cast<const char*>(argument_chars),
-                          count < sizeof argument_chars ? count : sizeof argument_chars);
+  narrowed = std::string_view(reinterpret_cast<const char*>(argument_chars), count);
+  return true;
 }
 
 }  // namespace
 
-bool FindFirstArgument(int, char**, std::string_view& argument) {
+ArgumentStatus FindFirstArgument(int, char**, std::string_view& argument) {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (arguments == nullptr) return false;
-  bool found = false;
-  for (int i = 1; i < count && !found; ++i) {
-    std::string_view word = Narrowed(arguments[i]);
-    while (!word.empty() && !IsWordCharacter(static_cast<std::uint8_t>(word.front())))
-      word.remove_prefix(1);
-    while (!word.empty() && !IsWordCharacter(static_cast<std::uint8_t>(word.back())))
-      word.remove_suffix(1);
-    if (!word.empty()) {
-      argument = word;
-      found = true;
+  if (arguments == nullptr) return ArgumentStatus::kNone;
+  ArgumentStatus status = ArgumentStatus::kNone;
+  for (int i = 1; i < count && status == ArgumentStatus::kNone; ++i) {
+    const wchar_t* word = arguments[i];
+    std::size_t length = std::wcslen(word);
+    while (length > 0 && !IsWordCharacter(word[0])) ++word, --length;
+    while (length > 0 && !IsWordCharacter(word[length - 1])) --length;
+    if (length == 0) continue;
+    if (length > kArgumentRoom) {
+      status = ArgumentStatus::kTooLong;
+    } else {
+      status = Narrowed(word, length, argument) ? ArgumentStatus::kFound : ArgumentStatus::kNotText;
     }
   }
   LocalFree(arguments);
-  return found;
-}
-
-bool IsHelpRequest(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?";
-}
-
-bool IsVersionRequest(std::string_view argument) {
-  return argument == "--version";
+  return status;
 }

@@ -13,7 +13,9 @@
 
 #include "platform/pending_io_error.h"
 #include "platform/process_exit.h"
+#include "platform/windows/console_mode.h"
 #include "platform/windows/cp437_wide.h"
+#include "platform/windows/held_termination.h"
 #include "platform/windows/key_translation.h"
 
 namespace {
@@ -109,9 +111,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       ReleaseSRWLockExclusive(&console_lock);
       return TRUE;
     default:
-      // The console closes, or the user logs off: the console as found, then the system's
-      // own handling, which ends the process.
-      RestoreConsole();
+      // The console closes, or the user logs off: once the files are in a state to stop in,
+      // the console as found, then the system's own handling, which ends the process.
+      AwaitTerminationRelease();
+      RestoreConsoleMode();
       return FALSE;
   }
 }
@@ -201,6 +204,6 @@ bool ConsoleReadKey(std::uint8_t& key) {
   return true;
 }
 
-void RestoreConsole() {
+void RestoreConsoleMode() {
   if (InterlockedExchange(&input_mode_changed, 0) != 0) SetConsoleMode(input, saved_input_mode);
 }

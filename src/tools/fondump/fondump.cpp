@@ -162,7 +162,8 @@ bool ReadWholeFile(int descriptor, std::uint64_t& size) {
   for (;;) {
     char* into = size < PhoneFileSize ? reinterpret_cast<char*>(bytes) + size : beyond;
     const std::size_t room = size < PhoneFileSize ? PhoneFileSize - size : sizeof beyond;
-    const ssize_t got = read(descriptor, into, room);
+    // At most 64 KiB, which fits the count of every system's read.
+    const ssize_t got = read(descriptor, into, static_cast<unsigned>(room));
     if (got == 0) return true;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return false;
