@@ -1,5 +1,6 @@
 #include "support/name_matching.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -25,7 +26,7 @@ bool EncodeName(const Text255& text, DiskName& disk) {
   std::size_t length = 0;
   if (!EncodeLocaleText(text.Chars(), text.Length(), disk.chars, kDiskNameCapacity, length))
     return false;
-  if (std::memchr(disk.chars, '\0', length) != nullptr) return false;
+  if (std::find(disk.chars, disk.chars + length, '\0') != disk.chars + length) return false;
   disk.chars[length] = '\0';
   return true;
 }
@@ -50,7 +51,10 @@ bool IsOfKind(const Folder& folder, const char* name, WantedKind wanted) {
 void VisitEntry(const char* name, void* context) {
   Search& search = *static_cast<Search*>(context);
   if (!NameMatches(name, search) || !IsOfKind(*search.folder, name, search.kind)) return;
-  if (search.match->count++ == 0) std::strcpy(search.match->first.chars, name);
+  if (search.match->count++ != 0) return;
+  // A name that matched is no longer than the wanted name in the locale's set: it fits.
+  const std::string_view bytes(name);
+  std::memcpy(search.match->first.chars, bytes.data(), bytes.size() + 1);
 }
 
 bool IsDotComponent(const Text255& component) {
