@@ -1,6 +1,5 @@
 #include "convert/conversion_run.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "convert/convert_entry.h"
@@ -233,8 +232,8 @@ int RunConversion(int argc, char** argv) {
   if (TakePendingIoError() != 0) return ReportWriteFailed();
 
   // ConvertEntry sets the same bytes for every entry and leaves the others alone, so the
-  // buffer is cleared once and each new entry is as if made in a cleared one.
-  std::memset(NewEntryBuffer.bytes, 0, EntrySize);
+  // buffer, static storage that nothing has written yet, is all zero bytes once and for all:
+  // each new entry is as if made in a cleared one.
   // The entries never used are all zero bytes, and all convert alike in a run: the first one
   // is converted into an entry of its own, which is written again for the others. Both kinds
   // go through the one call below, which the compiler keeps in line.

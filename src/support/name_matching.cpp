@@ -31,15 +31,21 @@ bool EncodeName(const Text255& text, DiskName& disk) {
   return true;
 }
 
+// A name matches when its characters, upper-cased, are the wanted ones; a name that does not
+// decode, when its bytes are the wanted name's exact form.
 bool NameMatches(const char* name, const Search& search) {
   const std::string_view bytes(name);
+  // Every character takes a byte at least, in a folder's names as in the exact form: a name of
+  // fewer bytes than the wanted name has characters matches neither way, and is not decoded.
+  if (bytes.size() < search.wanted.Length()) return false;
   std::uint8_t chars[255];
   std::size_t count = 0;
-  if (DecodeLocaleText(bytes, chars, sizeof chars, count)) {
-    return count == search.wanted.Length() &&
-           UpperText(MakeCountedString<255>(chars, count)) == search.wanted;
-  }
-  return search.has_exact && bytes == search.exact.chars;
+  if (!DecodeLocaleText(bytes, chars, sizeof chars, count))
+    return search.has_exact && bytes == search.exact.chars;
+  if (count != search.wanted.Length()) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (UpperChar(chars[i]) != search.wanted.At(i + 1)) return false;
+  return true;
 }
 
 bool IsOfKind(const Folder& folder, const char* name, WantedKind wanted) {
