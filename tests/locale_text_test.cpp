@@ -58,11 +58,12 @@ TEST(Cp437Unicode, EveryByteAsTheCLibraryConvertsIt) {
     EXPECT_FALSE(Cp437OfUnicode(lacking, byte)) << static_cast<unsigned>(lacking);
 }
 
-// "C.UTF-8" names its set, which is then decoded by the program itself; "C.Utf-8" spells it in
-// a way only the C library resolves, so the same rows also run through the C library.
+// "C.UTF-8" and "C.utf8@euro" name their set, which is then decoded by the program itself;
+// "C.Utf-8" spells it in a way only the C library resolves, so the same rows also run through
+// the C library.
 class Utf8Locale : public testing::TestWithParam<const char*> {};
 INSTANTIATE_TEST_SUITE_P(DecodedHereAndByTheCLibrary, Utf8Locale,
-                         testing::Values("C.UTF-8", "C.Utf-8"));
+                         testing::Values("C.UTF-8", "C.utf8@euro", "C.Utf-8"));
 
 TEST_P(Utf8Locale, NamesAndKeys) {
   UseLocale(GetParam());

@@ -1,6 +1,5 @@
 #include "convert/conversion_run.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "convert/convert_entry.h"
@@ -19,6 +18,7 @@ namespace {
 // All storage of the run is static: nothing is allocated while it runs.
 PhoneEntry4x EntryTable[EntryCount];  // entry I of the file is EntryTable[I - 1]
 PhoneEntry42 NewEntryBuffer;
+PhoneEntry42 ConvertedZeroEntry;  // what every all-zero entry converts to in this run
 std::uint8_t Answer;
 PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
 const Text255& PhoneFileName = Names.phone_file_name;
@@ -232,11 +232,18 @@ int RunConversion(int argc, char** argv) {
   if (TakePendingIoError() != 0) return ReportWriteFailed();
 
   // ConvertEntry sets the same bytes for every entry and leaves the others alone, so the
-  // buffer is cleared once and each new entry is as if made in a cleared one.
-  std::memset(NewEntryBuffer.bytes, 0, EntrySize);
+  // buffer, static storage that nothing has written yet, is all zero bytes once and for all:
+  // each new entry is as if made in a cleared one.
+  // The entries never used are all zero bytes, and all convert alike in a run: the first one
+  // is converted into an entry of its own, which is written again for the others. Both kinds
+  // go through the one call below, which the compiler keeps in line.
+  bool zero_entry_converted = false;
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    ConvertEntry(EntryTable[i], NewEntryBuffer);
-    WriteRecord(new_file, NewEntryBuffer.bytes, EntrySize);
+    const bool zero = IsAllZero(EntryTable[i]);
+    PhoneEntry42* converted = zero ? &ConvertedZeroEntry : &NewEntryBuffer;
+    if (!zero || !zero_entry_converted) ConvertEntry(EntryTable[i], *converted);
+    zero_entry_converted |= zero;
+    WriteRecord(new_file, converted->bytes, EntrySize);
     if (TakePendingIoError() != 0) return ReportWriteFailed();
   }
   // "Conversion Complete" promises entries that a power loss cannot take back.

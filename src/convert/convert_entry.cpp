@@ -20,14 +20,20 @@ bool IsDigit(std::uint8_t c) {
   return c >= '0' && c <= '9';
 }
 
-// A field of two characters: two digits in the usual entry, read here; any other pair (blanks,
-// signs, a dollar sign) as the general reader reads it.
-std::int16_t ReadTwoPlaceField(const std::uint8_t* chars) {
-  if (IsDigit(chars[0]) && IsDigit(chars[1]))
-    return static_cast<std::int16_t>((chars[0] - '0') * 10 + (chars[1] - '0'));
+// A field of two characters that are not both digits (blanks, signs, a dollar sign), read as
+// the general reader reads it. Rare, so kept out of line, away from the usual entry's path.
+[[gnu::noinline]] std::int16_t ReadUnusualTwoPlaceField(const std::uint8_t* chars) {
   std::int16_t value = 0;
   ReadFieldChars(chars, 2, value, -1);
   return value;
+}
+
+// A field of two characters: two digits in the usual entry, read here in line; any other pair
+// by the general reader.
+std::int16_t ReadTwoPlaceField(const std::uint8_t* chars) {
+  if (IsDigit(chars[0]) && IsDigit(chars[1]))
+    return static_cast<std::int16_t>((chars[0] - '0') * 10 + (chars[1] - '0'));
+  return ReadUnusualTwoPlaceField(chars);
 }
 
 // What DayNumberFromText(DatePicture(separator), DateText70(e)) gives, with the picture's

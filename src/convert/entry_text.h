@@ -42,9 +42,12 @@ void StoreTextBlock(std::uint8_t* entry, std::size_t offset, const std::uint8_t*
                     std::size_t length) {
   constexpr std::size_t size = TextBlockSize<N>;
   static_assert(N <= size);
+  // A copy of zeros rather than a memset: GCC clears 32 bytes at a varying place with a
+  // repeated store, one instruction per word, where it copies them in two moves.
+  static constexpr std::uint8_t kZeros[size] = {};
   std::uint8_t block[2 * size];
   std::memcpy(block, chars, size);
-  std::memset(block + length, 0, size);  // length <= N: all N characters are set
+  std::memcpy(block + length, kZeros, size);  // length <= N: all N characters are set
   entry[offset] = static_cast<std::uint8_t>(length);
   std::memcpy(entry + offset + 1, block, N);
 }

@@ -84,3 +84,12 @@ inline std::uint8_t Byte86(const PhoneEntry4x& e) {
 inline std::uint16_t Word107(const PhoneEntry4x& e) {
   return LoadU16(e.bytes + 107);
 }
+
+// True for an entry of zero bytes only, as every entry of a phonebook is until it is first used.
+// The C library compares in a few vector steps; a used entry nearly always has a name, and its
+// first byte answers without a call.
+inline bool IsAllZero(const PhoneEntry4x& e) {
+  static constexpr PhoneEntry4x kZeroEntry{};
+  if (e.bytes[0] != 0) return false;
+  return std::memcmp(e.bytes, kZeroEntry.bytes, EntrySize) == 0;
+}

@@ -1,6 +1,7 @@
 #include "convert/phone_file_names.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "support/file_name.h"
 #include "support/file_present.h"
@@ -12,14 +13,13 @@ namespace {
 // PHONE.FON (or Phone.Fon) PHONE.OLD (Phone.OLD). The extension is plain ASCII in every
 // character set this runs in, so the bytes behind the entry's last dot are its extension.
 void FormBackupOnDisk(PhoneFileNames& names) {
-  const char* phone = names.phone_on_disk.chars;
-  const char* dot = std::strrchr(phone, '.');
-  const std::size_t stem =
-      dot == nullptr ? std::strlen(phone) : static_cast<std::size_t>(dot - phone);
-  const bool lower_case = dot != nullptr && std::strcmp(dot + 1, "fon") == 0;
+  const std::string_view phone = names.phone_on_disk.chars;
+  const std::size_t dot = phone.rfind('.');
+  const std::size_t stem = dot == std::string_view::npos ? phone.size() : dot;
+  const bool lower_case = phone.ends_with(".fon");
   char* backup = names.backup_on_disk.chars;
-  std::memcpy(backup, phone, stem);
-  std::strcpy(backup + stem, lower_case ? ".old" : ".OLD");
+  std::memcpy(backup, phone.data(), stem);
+  std::memcpy(backup + stem, lower_case ? ".old" : ".OLD", sizeof ".OLD");
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ void RecordErrno() {
   RecordIoError(static_cast<std::uint16_t>(errno));
 }
 
+// The entries "." and "..", which every folder lists.
+bool IsDotEntry(const char* name) {
+  return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 }  // namespace
 
 bool OpenWorkingFolder(Folder& folder) {
@@ -86,7 +91,7 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
       std::memcpy(&length, record + offsetof(FolderRecord, length), sizeof length);
       at += length;
       const char* name = record + offsetof(FolderRecord, name);
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      if (IsDotEntry(name)) continue;
       visit(name, context);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstdlib>
@@ -31,15 +32,14 @@ const char* CharacterSetLocale() {
   return "C";
 }
 
-// True when the locale's name says its set is UTF-8, as in "C.UTF-8" or "de_DE.utf8@euro". A
-// name that says nothing of its set (en_US) leaves it to the C library.
-bool NamesUtf8(const char* locale) {
-  const char* set = std::strchr(locale, '.');
-  if (set == nullptr) return false;
-  ++set;
-  const std::size_t length = std::strcspn(set, "@");
-  return (length == 5 && std::strncmp(set, "UTF-8", 5) == 0) ||
-         (length == 4 && std::strncmp(set, "utf8", 4) == 0);
+// True when the locale's name says its set is UTF-8, as in "C.UTF-8" or "de_DE.utf8@euro": the
+// part after the first dot, up to an @, is UTF-8 or utf8. A name that says nothing of its set
+// (en_US) leaves it to the C library.
+bool NamesUtf8(std::string_view locale) {
+  const auto dot = std::find(locale.begin(), locale.end(), '.');
+  if (dot == locale.end()) return false;
+  const std::string_view set(dot + 1, std::find(dot + 1, locale.end(), '@'));
+  return set == "UTF-8" || set == "utf8";
 }
 
 enum class Decoded { kCharacter, kIncomplete, kInvalid };
@@ -124,8 +124,8 @@ std::size_t EncodeCharacter(char32_t code_point, char (&out)[MB_LEN_MAX]) {
 }  // namespace
 
 void StartLocaleText() {
-  const char* locale = CharacterSetLocale();
-  if (std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
+  const std::string_view locale = CharacterSetLocale();
+  if (locale == "C" || locale == "POSIX") {
     character_set = CharacterSet::kAscii;
   } else if (NamesUtf8(locale)) {
     character_set = CharacterSet::kUtf8;
@@ -133,9 +133,8 @@ void StartLocaleText() {
     // Only the character set is taken from the environment: messages, numbers and the rest
     // stay in the C locale. A locale the system lacks leaves the C locale, and ASCII.
     if (std::setlocale(LC_CTYPE, "") == nullptr) std::setlocale(LC_CTYPE, "C");
-    const char* set = nl_langinfo(CODESET);
-    const bool ascii = std::strcmp(set, "ANSI_X3.4-1968") == 0 || std::strcmp(set, "ASCII") == 0 ||
-                       std::strcmp(set, "US-ASCII") == 0;
+    const std::string_view set = nl_langinfo(CODESET);
+    const bool ascii = set == "ANSI_X3.4-1968" || set == "ASCII" || set == "US-ASCII";
     character_set = ascii ? CharacterSet::kAscii : CharacterSet::kLibrary;
   }
 }

@@ -1,5 +1,6 @@
 #include "support/name_matching.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -25,20 +26,26 @@ bool EncodeName(const Text255& text, DiskName& disk) {
   std::size_t length = 0;
   if (!EncodeLocaleText(text.Chars(), text.Length(), disk.chars, kDiskNameCapacity, length))
     return false;
-  if (std::memchr(disk.chars, '\0', length) != nullptr) return false;
+  if (std::find(disk.chars, disk.chars + length, '\0') != disk.chars + length) return false;
   disk.chars[length] = '\0';
   return true;
 }
 
+// A name matches when its characters, upper-cased, are the wanted ones; a name that does not
+// decode, when its bytes are the wanted name's exact form.
 bool NameMatches(const char* name, const Search& search) {
   const std::string_view bytes(name);
+  // Every character takes a byte at least, in a folder's names as in the exact form: a name of
+  // fewer bytes than the wanted name has characters matches neither way, and is not decoded.
+  if (bytes.size() < search.wanted.Length()) return false;
   std::uint8_t chars[255];
   std::size_t count = 0;
-  if (DecodeLocaleText(bytes, chars, sizeof chars, count)) {
-    return count == search.wanted.Length() &&
-           UpperText(MakeCountedString<255>(chars, count)) == search.wanted;
-  }
-  return search.has_exact && bytes == search.exact.chars;
+  if (!DecodeLocaleText(bytes, chars, sizeof chars, count))
+    return search.has_exact && bytes == search.exact.chars;
+  if (count != search.wanted.Length()) return false;
+  for (std::size_t i = 0; i < count; ++i)
+    if (UpperChar(chars[i]) != search.wanted.At(i + 1)) return false;
+  return true;
 }
 
 bool IsOfKind(const Folder& folder, const char* name, WantedKind wanted) {
@@ -50,7 +57,10 @@ bool IsOfKind(const Folder& folder, const char* name, WantedKind wanted) {
 void VisitEntry(const char* name, void* context) {
   Search& search = *static_cast<Search*>(context);
   if (!NameMatches(name, search) || !IsOfKind(*search.folder, name, search.kind)) return;
-  if (search.match->count++ == 0) std::strcpy(search.match->first.chars, name);
+  if (search.match->count++ != 0) return;
+  // A name that matched is no longer than the wanted name in the locale's set: it fits.
+  const std::string_view bytes(name);
+  std::memcpy(search.match->first.chars, bytes.data(), bytes.size() + 1);
 }
 
 bool IsDotComponent(const Text255& component) {
