@@ -230,3 +230,19 @@ TEST_F(ConvertEntryTest, EverySeparatorWithEveryDateShapeReadsAsTheGeneralReader
       check(static_cast<std::uint8_t>(length), s, "12", "25", "89");
   }
 }
+
+// Every date text of six digits, the usual shape, as the general reader reads it.
+TEST_F(ConvertEntryTest, EverySixDigitDateReadsAsTheGeneralReader) {
+  PhoneEntry4x e = WithDateText(8, "00/00/00");
+  for (int month = 0; month < 100; ++month) {
+    for (int day = 0; day < 100; ++day) {
+      for (int year = 0; year < 100; ++year) {
+        const int digits[6] = {month / 10, month % 10, day / 10, day % 10, year / 10, year % 10};
+        for (int place = 0, at = 71; place < 6; ++place, at += place % 2 == 0 ? 2 : 1)
+          e.bytes[at] = static_cast<std::uint8_t>('0' + digits[place]);
+        ASSERT_EQ(Date70(Convert(e)), DayNumberFromText(DatePicture('/'), DateText70(e)))
+            << month << "/" << day << "/" << year;
+      }
+    }
+  }
+}

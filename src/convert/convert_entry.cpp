@@ -36,6 +36,37 @@ std::int16_t ReadTwoPlaceField(const std::uint8_t* chars) {
   return ReadUnusualTwoPlaceField(chars);
 }
 
+// The day numbers of the first of each month of each year a two-digit year can name, 1900 to
+// 1999, made at compile time by DayNumberOf itself; month 13 is the first of the next January,
+// so that a month's days are those below its successor's first.
+struct MonthsOf1900s {
+  DayNumber first[100][14];
+};
+constexpr MonthsOf1900s kMonthsOf1900s = [] {
+  MonthsOf1900s months{};
+  for (int year = 0; year < 100; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      months.first[year][month] = DayNumberOf(CivilDate{.year = static_cast<std::int16_t>(year),
+                                                        .month = static_cast<std::int16_t>(month),
+                                                        .day = 1});
+    }
+    months.first[year][13] = DayNumberOf(
+        CivilDate{.year = static_cast<std::int16_t>(1901 + year), .month = 1, .day = 1});
+  }
+  return months;
+}();
+
+// The usual date, six digits: DayNumberOf of a two-digit day, month and year, from the table.
+DayNumber DayNumberOfDigits(int day, int month, int year) {
+  if (month < 1 || month > 12 || day < 1) return NoDate;
+  const unsigned number = kMonthsOf1900s.first[year][month] + static_cast<unsigned>(day) - 1u;
+  return number < kMonthsOf1900s.first[year][month + 1] ? static_cast<DayNumber>(number) : NoDate;
+}
+
+int TwoDigits(const std::uint8_t* chars) {
+  return (chars[0] - '0') * 10 + (chars[1] - '0');
+}
+
 // What DayNumberFromText(DatePicture(separator), DateText70(e)) gives, with the picture's
 // fields at the places the entry's picture always puts them.
 DayNumber EntryDate(const PhoneEntry4x& e) {
@@ -48,6 +79,9 @@ DayNumber EntryDate(const PhoneEntry4x& e) {
   if (IsPictureLetter(separator)) return NoDate;
   // Otherwise the runs are the text's places 1-2, 4-5 and 7-8.
   const std::uint8_t* const chars = DateChars71(e);
+  if (IsDigit(chars[0]) && IsDigit(chars[1]) && IsDigit(chars[3]) && IsDigit(chars[4]) &&
+      IsDigit(chars[6]) && IsDigit(chars[7]))
+    return DayNumberOfDigits(TwoDigits(chars + 3), TwoDigits(chars), TwoDigits(chars + 6));
   return DayNumberOf(CivilDate{.year = ReadTwoPlaceField(chars + 6),
                                .month = ReadTwoPlaceField(chars),
                                .day = ReadTwoPlaceField(chars + 3)});

@@ -18,6 +18,7 @@ bool input_is_terminal = false;
 
 // Bytes read from the input but not yet used: those after the first of bytes that decoded as
 // no character. They are read again as the next keys.
+// Bytes read but given back, to be read again before any new one: a stack, the next on top.
 std::uint8_t unread_bytes[MB_LEN_MAX];
 std::size_t unread_count = 0;
 
@@ -81,9 +82,7 @@ void ActOnBreak() {
 // ever); -1: the input ended or failed. A break is acted on while waiting.
 int ReadByte(std::uint8_t& byte, int timeout_ms) {
   if (unread_count > 0) {
-    byte = unread_bytes[0];
-    std::copy(unread_bytes + 1, unread_bytes + unread_count, unread_bytes);
-    --unread_count;
+    byte = unread_bytes[--unread_count];
     return 1;
   }
   bool wait_first = timeout_ms != kWaitForEver;
@@ -110,10 +109,7 @@ int ReadByte(std::uint8_t& byte, int timeout_ms) {
 
 // Puts bytes back in front of those still unread.
 void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
-  std::copy_backward(unread_bytes, unread_bytes + unread_count,
-                     unread_bytes + unread_count + count);
-  std::copy(bytes, bytes + count, unread_bytes);
-  unread_count += count;
+  for (std::size_t i = count; i-- > 0;) unread_bytes[unread_count++] = bytes[i];
 }
 
 // Reads the rest of the character of the locale's set that `first` begins. True with its

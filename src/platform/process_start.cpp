@@ -1,6 +1,7 @@
 #include "platform/process_start.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,26 +11,25 @@
 
 namespace {
 
-// Opens the lowest free descriptor, which is `descriptor` when all below it are open.
+// Opens a harmless file as `descriptor`. The system gives the lowest free number, which is
+// `descriptor` itself: the standard descriptors are looked at in order, so all below it are
+// open by now.
 bool OpenInPlace(int descriptor) {
-  int opened = open("/dev/null", O_RDWR);
-  if (opened < 0) opened = open("/", O_RDONLY | O_DIRECTORY);  // a system without /dev/null
-  if (opened < 0) return false;
-  if (opened != descriptor) {
-    const bool moved = dup2(opened, descriptor) == descriptor;
-    close(opened);
-    return moved;
-  }
-  return true;
+  int opened = openat(AT_FDCWD, "/dev/null", O_RDWR);
+  if (opened < 0) opened = openat(AT_FDCWD, "/", O_RDONLY | O_DIRECTORY);  // no /dev/null
+  if (opened == descriptor) return true;
+  if (opened >= 0) close(opened);
+  return false;
 }
 
 }  // namespace
 
 void StartProcess() {
   for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 || errno != EBADF) continue;
     // Without a stand-in the create could be given this number: end before touching anything.
-    if (!OpenInPlace(descriptor)) _exit(EXIT_FAILURE);
+    if (!OpenInPlace(descriptor)) std::exit(EXIT_FAILURE);
   }
   StartLocaleText();
 }
