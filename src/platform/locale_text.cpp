@@ -149,7 +149,9 @@ bool DecodeLocaleText(std::string_view text, std::uint8_t* chars, std::size_t ca
   count = 0;
   for (std::size_t at = 0; at < text.size();) {
     if (count == capacity) return false;
-    if (character_set == CharacterSet::kAscii) {
+    // An ASCII character is the same byte in UTF-8 and in code page 437.
+    if (character_set == CharacterSet::kAscii ||
+        (character_set == CharacterSet::kUtf8 && bytes[at] < 0x80)) {
       chars[count++] = bytes[at++];
       continue;
     }
@@ -168,7 +170,8 @@ bool EncodeLocaleText(const std::uint8_t* chars, std::size_t count, char* bytes,
                       std::size_t capacity, std::size_t& length) {
   length = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    if (character_set == CharacterSet::kAscii) {
+    if (character_set == CharacterSet::kAscii ||
+        (character_set == CharacterSet::kUtf8 && chars[i] < 0x80)) {
       if (length == capacity) return false;
       bytes[length++] = static_cast<char>(chars[i]);
       continue;
