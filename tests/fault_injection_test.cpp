@@ -33,9 +33,10 @@ struct FailurePoint {
 // Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
 // The calls come in this order: the folder's open (a second one when it cannot be read); the
 // backup's scan of the folder (a rewind and two reads of its entries); the phone file's scan, with
-// the query of the one entry that matches; the open of the phone file, its status, 200 reads and
-// its close; the rename, the folder's sync; the create, the new file's owner and mode, the folder's
-// sync; 200 writes, the new file's sync and its close.
+// the query of the one entry that matches; the open of the phone file, its status, one read of
+// all its entries (more when the system gives fewer bytes than asked) and its close; the rename,
+// the folder's sync; the create, the new file's owner and mode, the folder's sync; 200 writes, the
+// new file's sync and its close.
 std::vector<FailurePoint> AllFailurePoints() {
   const std::string read_failed = Accepted(kName) + "   Starting Conversion\r\n" +
                                   Unchanged("   Error reading PHONE.FON: Input/output error");
@@ -65,8 +66,12 @@ std::vector<FailurePoint> AllFailurePoints() {
                         Unchanged("   Error reading PHONE.FON: Permission denied"),
                     kBefore, complete});
   points.push_back({"status:1:EIO", read_failed, kBefore, complete});
-  for (int k = 1; k <= 200; ++k)
-    points.push_back({"read:" + std::to_string(k) + ":EIO", read_failed, kBefore, complete});
+  points.push_back({"read:1:EIO", read_failed, kBefore, complete});
+  // A read that brings fewer bytes than asked is continued where it stopped.
+  points.push_back({"read:1:short", complete, kConverted, backup_refusal});
+  points.push_back(
+      {"read:1:short,read:2:short,read:3:short", complete, kConverted, backup_refusal});
+  points.push_back({"read:1:short,read:2:EIO", read_failed, kBefore, complete});
   // A failed close of the file that was only read loses nothing and is not acted upon.
   points.push_back({"close:1:EIO", complete, kConverted, backup_refusal});
   points.push_back({"rename:1:EACCES",
@@ -109,7 +114,8 @@ std::vector<FailurePoint> AllFailurePoints() {
     points.push_back(
         {"write:" + std::to_string(k) + ":short",
          Writing(kName, kBackup) + kWriteFailed,
-         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
+         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)},
+          {"PHONE.OLD", kOldFile}},
          backup_refusal});
   }
   points.push_back(
@@ -177,10 +183,14 @@ TEST(FaultInjection, BreakInEveryPhase) {
     std::string output;
     Files after;
   } phases[] = {
-      {"open:1:pause", reading, kBefore},         {"read:1:pause", reading, kBefore},
-      {"read:200:pause", reading, kBefore},       {"close:1:pause", reading, kBefore},
-      {"rename:1:pause", after_create, created},  {"create:1:pause", after_create, created},
-      {"write:1:pause", after_close, kConverted}, {"write:200:pause", after_close, kConverted},
+      {"open:1:pause", reading, kBefore},
+      {"read:1:pause", reading, kBefore},
+      {"read:1:short,read:2:pause", reading, kBefore},
+      {"close:1:pause", reading, kBefore},
+      {"rename:1:pause", after_create, created},
+      {"create:1:pause", after_create, created},
+      {"write:1:pause", after_close, kConverted},
+      {"write:200:pause", after_close, kConverted},
       {"close:2:pause", after_close, kConverted},
   };
   for (const Phase& phase : phases) {

@@ -3,8 +3,8 @@
 //
 //   FONCONV_FAULT     a list of OPERATION:N:WHAT, separated by commas. OPERATION names a call
 //                     (the names below), N is its 1-based call in the run, and WHAT an error
-//                     name (EIO, ENOSPC, ...), "short" (a write that stores half the record) or
-//                     "pause" (the process stops itself with SIGSTOP before the call, then
+//                     name (EIO, ENOSPC, ...), "short" (a read or write of half the bytes asked
+//                     for) or "pause" (the process stops itself with SIGSTOP before the call, then
 //                     makes it as usual).
 //   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line.
 #include <fcntl.h>
@@ -170,7 +170,12 @@ long SysReadFolder(int descriptor, void* block, size_t size) {
   return syscall(SYS_getdents64, descriptor, block, size);
 }
 ssize_t SysRead(int descriptor, void* buffer, size_t size) {
-  if (Fails(kRead)) return -1;
+  int fault = Planned(kRead);
+  if (fault == kShort) return read(descriptor, buffer, size / 2);
+  if (fault > 0) {
+    errno = fault;
+    return -1;
+  }
   return read(descriptor, buffer, size);
 }
 ssize_t SysWrite(int descriptor, const void* buffer, size_t size) {

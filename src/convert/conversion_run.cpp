@@ -87,16 +87,13 @@ std::uint16_t ReadEntryTable() {
   OpenRecordFile(phone_file, Names.folder, Names.phone_on_disk.chars);
   std::uint16_t failure = TakePendingIoError();
   if (failure != 0) return failure;
-  for (std::size_t i = 0; i < EntryCount; ++i) {
-    // Read in place: an entry of the table is zero until read, as a cleared buffer would be,
-    // so a short record leaves zeros after the bytes it had.
-    ReadRecord(phone_file, EntryTable[i].bytes, EntrySize);
-    std::uint16_t outcome = TakePendingIoError();
-    if (outcome != 0 && outcome != kEndOfFileError) {
-      failure = outcome;
-      break;
-    }
-  }
+  // The 200 entries lie back to back in the table as in the file, so one read of the file's
+  // 23,600 bytes fills them in order, as 200 reads of one entry each would. The table is zero
+  // until read: a file that ends early leaves zeros after its last byte.
+  static_assert(sizeof EntryTable == PhoneFileSize);
+  ReadRecord(phone_file, EntryTable[0].bytes, PhoneFileSize);
+  const std::uint16_t outcome = TakePendingIoError();
+  if (outcome != kEndOfFileError) failure = outcome;
   CloseRecordFile(phone_file);
   TakePendingIoError();  // a failed close of a file only read loses nothing
   NewFileProtection = phone_file.protection;

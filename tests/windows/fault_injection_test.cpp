@@ -1,7 +1,7 @@
 // The file calls of a conversion made to fail in turn, through the test build of fonconv.exe
 // with the plan of fault_plan.cpp, checked against what each way out leaves: the Windows form
-// of the same test on POSIX systems. The reads and writes are tried at the first, second, a
-// middle and the last entries; what lies between takes the same path.
+// of the same test on POSIX systems. The writes are tried at the first, second, a middle and
+// the last entries; what lies between takes the same path.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -30,8 +30,8 @@ struct FailurePoint {
 };
 
 // The calls come in this order: the query of the one entry that matches the phone file's name;
-// its open, 200 reads and its close; the rename; the create, 200 writes, the new file's flush
-// and its close.
+// its open, one read of all its entries (more when fewer bytes come than asked) and its close; the
+// rename; the create, 200 writes, the new file's flush and its close.
 std::vector<FailurePoint> FailurePoints() {
   const std::string reading = Accepted(kName) + "   Starting Conversion\r\n";
   const std::string backup_refusal = Accepted(kName) + BackupExists(kBackup);
@@ -63,18 +63,23 @@ std::vector<FailurePoint> FailurePoints() {
       // A failed close of the new file drops the closing lines; all 200 entries are written.
       {"close:2:ERROR_GEN_FAILURE", Writing(kName, kBackup), kConverted, backup_refusal},
   };
+  const std::string read_failed =
+      reading + Unchanged("   Error reading PHONE.FON: " + SystemText(ERROR_CRC));
+  points.push_back({"read:1:ERROR_CRC", read_failed, kBefore, complete});
+  // A read that brings fewer bytes than asked is continued where it stopped.
+  points.push_back({"read:1:short", complete, kConverted, backup_refusal});
+  points.push_back({"read:1:short,read:2:ERROR_CRC", read_failed, kBefore, complete});
   for (int k : {1, 2, 100, 200}) {
-    points.push_back({"read:" + std::to_string(k) + ":ERROR_CRC",
-                      reading + Unchanged("   Error reading PHONE.FON: " + SystemText(ERROR_CRC)),
-                      kBefore, complete});
     points.push_back({"write:" + std::to_string(k) + ":ERROR_DISK_FULL",
                       Writing(kName, kBackup) + kWriteFailed,
-                      {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118)}, {"PHONE.OLD", kOldFile}},
+                      {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118)},
+                       {"PHONE.OLD", kOldFile}},
                       backup_refusal});
     points.push_back(
         {"write:" + std::to_string(k) + ":short",
          Writing(kName, kBackup) + kWriteFailed,
-         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)}, {"PHONE.OLD", kOldFile}},
+         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)},
+          {"PHONE.OLD", kOldFile}},
          backup_refusal});
   }
   return points;

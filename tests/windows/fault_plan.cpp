@@ -3,8 +3,8 @@
 //
 //   FONCONV_FAULT  a list of OPERATION:N:WHAT, separated by commas. OPERATION names a call
 //                  (the names below), N is its 1-based call in the run, and WHAT a Windows
-//                  error name (ERROR_DISK_FULL, ...) or "short" (a write that stores half the
-//                  record).
+//                  error name (ERROR_DISK_FULL, ...) or "short" (a read or write of half the
+//                  bytes asked for).
 #include <cstdlib>
 #include <cstring>
 
@@ -105,7 +105,12 @@ HANDLE SysCreateFile(const wchar_t* path, DWORD attributes) {
 }
 
 BOOL SysReadFile(HANDLE file, void* buffer, DWORD size, DWORD* got) {
-  if (Fails(kRead)) return FALSE;
+  const DWORD fault = Planned(kRead);
+  if (fault == kShort) return ReadFile(file, buffer, size / 2, got, nullptr);
+  if (fault != 0) {
+    SetLastError(fault);
+    return FALSE;
+  }
   return ReadFile(file, buffer, size, got, nullptr);
 }
 
