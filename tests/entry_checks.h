@@ -21,7 +21,7 @@ inline std::string BrokenInvariant42(const PhoneEntry4x& old_entry, const PhoneE
   const std::uint8_t letter = Letter56(got);
   if (letter != 'N' && letter != 'E' && letter != 'O' && letter != 0)
     return "Letter56 is " + std::to_string(letter);
-  if (Date70(got) > LastDayNumber && Date70(got) != NoDate)
+  if (Date70(got) > kLastDayNumber && Date70(got) != NoDate)
     return "Date70 is " + std::to_string(Date70(got));
   if (Long111(got) != Word50(old_entry)) return "Long111 is not Word50";
   if (Long79(got) != Long79(old_entry)) return "Long79 is not copied";

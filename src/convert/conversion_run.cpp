@@ -90,8 +90,8 @@ std::uint16_t ReadEntryTable() {
   // The 200 entries lie back to back in the table as in the file, so one read of the file's
   // 23,600 bytes fills them in order, as 200 reads of one entry each would. The table is zero
   // until read: a file that ends early leaves zeros after its last byte.
-  static_assert(sizeof EntryTable == PhoneFileSize);
-  ReadRecord(phone_file, EntryTable[0].bytes, PhoneFileSize);
+  static_assert(sizeof EntryTable == kPhoneFileSize);
+  ReadRecord(phone_file, EntryTable[0].bytes, kPhoneFileSize);
   const std::uint16_t outcome = TakePendingIoError();
   if (outcome != kEndOfFileError) failure = outcome;
   CloseRecordFile(phone_file);

@@ -31,7 +31,7 @@ void StoreEntryText(std::uint8_t* entry, std::size_t offset, const CountedString
 
 // The block a text field of capacity N moves in: 16 or 32 bytes.
 template <std::size_t N>
-inline constexpr std::size_t TextBlockSize = N < 16 ? 16 : 32;
+inline constexpr std::size_t kTextBlockSize = N < 16 ? 16 : 32;
 
 // Stores the first `length` bytes at `chars` as the text field of capacity N at `offset`, its
 // other characters zero. A whole block is read from `chars`, so it must lie inside the entry the
@@ -40,7 +40,7 @@ inline constexpr std::size_t TextBlockSize = N < 16 ? 16 : 32;
 template <std::size_t N>
 void StoreTextBlock(std::uint8_t* entry, std::size_t offset, const std::uint8_t* chars,
                     std::size_t length) {
-  constexpr std::size_t size = TextBlockSize<N>;
+  constexpr std::size_t size = kTextBlockSize<N>;
   static_assert(N <= size);
   // A copy of zeros rather than a memset: GCC clears 32 bytes at a varying place with a
   // repeated store, one instruction per word, where it copies them in two moves.
@@ -56,7 +56,7 @@ void StoreTextBlock(std::uint8_t* entry, std::size_t offset, const std::uint8_t*
 // new one with at most N characters: StoreEntryText(to, Offset, LoadEntryText<N>(from, Offset)).
 template <std::size_t Offset, std::size_t N>
 void MoveEntryText(const std::uint8_t* from, std::uint8_t* to) {
-  static_assert(Offset + 1 + TextBlockSize<N> <= EntrySize);
+  static_assert(Offset + 1 + kTextBlockSize<N> <= EntrySize);
   const std::size_t length = from[Offset] < N ? from[Offset] : N;
   StoreTextBlock<N>(to, Offset, from + Offset + 1, length);
 }
@@ -66,7 +66,7 @@ void MoveEntryText(const std::uint8_t* from, std::uint8_t* to) {
 // the field, and the block is read from there.
 template <std::size_t Offset, std::size_t N>
 void MoveStrippedEntryText(const std::uint8_t* from, std::uint8_t* to) {
-  static_assert(Offset + N + TextBlockSize<N> <= EntrySize);
+  static_assert(Offset + N + kTextBlockSize<N> <= EntrySize);
   const std::uint8_t* const field = from + Offset;  // field[1] is the first character
   std::size_t last = field[0] < N ? field[0] : N;
   while (last > 0 && field[last] <= 0x20) --last;

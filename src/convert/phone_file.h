@@ -6,4 +6,4 @@
 
 inline constexpr std::size_t EntrySize = 118;
 inline constexpr std::size_t EntryCount = 200;
-inline constexpr std::size_t PhoneFileSize = EntrySize * EntryCount;  // 23,600 bytes
+inline constexpr std::size_t kPhoneFileSize = EntrySize * EntryCount;  // 23,600 bytes

@@ -13,7 +13,7 @@
 // unsigned wherever it is held or compared.
 using DayNumber = std::uint16_t;
 inline constexpr DayNumber NoDate = 0xFFFF;
-inline constexpr DayNumber LastDayNumber = 65378;  // 31 December 2078
+inline constexpr DayNumber kLastDayNumber = 65378;  // 31 December 2078
 
 // Two-digit years are taken as this year plus the two digits (and a century later if that
 // fell below it, which at 1900 never happens).
@@ -113,7 +113,7 @@ constexpr DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16
 //   m   = (5 doy + 2) / 153      months since March, since month m starts on (153m + 2) / 5.
 // January and February belong to the March-based year before theirs.
 constexpr std::optional<CivilDate> DateOfDayNumber(DayNumber day_number) {
-  if (day_number > LastDayNumber) return std::nullopt;
+  if (day_number > kLastDayNumber) return std::nullopt;
   if (day_number < 59) {
     return day_number < 31
                ? CivilDate{.year = 1900,
@@ -134,9 +134,9 @@ constexpr std::optional<CivilDate> DateOfDayNumber(DayNumber day_number) {
 // The calendar's landmarks.
 static_assert(DayNumberOf(CivilDate{.year = 1900, .month = 1, .day = 1}) == 0);
 static_assert(DayNumberOf(CivilDate{.year = 1989, .month = 9, .day = 19}) == 32768);
-static_assert(DayNumberOf(CivilDate{.year = 2078, .month = 12, .day = 31}) == LastDayNumber);
-static_assert(LastDayNumber == 65378 && LastDayNumber < NoDate);
+static_assert(DayNumberOf(CivilDate{.year = 2078, .month = 12, .day = 31}) == kLastDayNumber);
+static_assert(kLastDayNumber == 65378 && kLastDayNumber < NoDate);
 static_assert(DayNumberOf(CivilDate{.year = 2079, .month = 1, .day = 1}) == NoDate);
 static_assert(DateOfDayNumber(32768) == CivilDate{.year = 1989, .month = 9, .day = 19});
-static_assert(DateOfDayNumber(LastDayNumber) == CivilDate{.year = 2078, .month = 12, .day = 31});
-static_assert(!DateOfDayNumber(LastDayNumber + 1).has_value());
+static_assert(DateOfDayNumber(kLastDayNumber) == CivilDate{.year = 2078, .month = 12, .day = 31});
+static_assert(!DateOfDayNumber(kLastDayNumber + 1).has_value());

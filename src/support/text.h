@@ -6,8 +6,8 @@
 #include "support/counted_string.h"
 
 // Upper-case forms of the bytes 0x81 to 0xA7, in order: entry k belongs to byte 0x81 + k.
-inline constexpr int UpperCaseTableSize = 39;
-extern const std::uint8_t UpperCaseTable[UpperCaseTableSize];
+inline constexpr int kUpperCaseTableSize = 39;
+extern const std::uint8_t UpperCaseTable[kUpperCaseTableSize];
 
 // The text without its leading and trailing blanks (bytes 0x00 to 0x20); blanks between other
 // characters stay. It works on a text of any capacity, so that a field of 27 characters is

@@ -151,17 +151,17 @@ int ParseOptions(int argc, char** argv, Options& options) {
   return 0;
 }
 
-std::uint8_t bytes[PhoneFileSize];  // the file's first 200 entries
+std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 
-// Reads the file to its end: its first PhoneFileSize bytes into `bytes`, and its size from the
+// Reads the file to its end: its first kPhoneFileSize bytes into `bytes`, and its size from the
 // bytes read, so a pipe or a device is measured like a file. False, with the reason in errno,
 // when it cannot be read.
 bool ReadWholeFile(int descriptor, std::uint64_t& size) {
   size = 0;
   static char beyond[1 << 16];
   for (;;) {
-    char* into = size < PhoneFileSize ? reinterpret_cast<char*>(bytes) + size : beyond;
-    const std::size_t room = size < PhoneFileSize ? PhoneFileSize - size : sizeof beyond;
+    char* into = size < kPhoneFileSize ? reinterpret_cast<char*>(bytes) + size : beyond;
+    const std::size_t room = size < kPhoneFileSize ? kPhoneFileSize - size : sizeof beyond;
     // At most 64 KiB, which fits the count of every system's read.
     const ssize_t got = read(descriptor, into, static_cast<unsigned>(room));
     if (got == 0) return true;

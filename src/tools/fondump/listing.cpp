@@ -12,7 +12,7 @@ RawEntry entries[EntryCount];
 
 void LoadEntries(const std::uint8_t* bytes, std::uint64_t file_size) {
   const std::size_t kept =
-      file_size < PhoneFileSize ? static_cast<std::size_t>(file_size) : PhoneFileSize;
+      file_size < kPhoneFileSize ? static_cast<std::size_t>(file_size) : kPhoneFileSize;
   std::memset(entries, 0, sizeof entries);
   if (kept > 0) std::memcpy(entries, bytes, kept);
 }
@@ -23,8 +23,8 @@ bool IsWholeNumberOfEntries(std::uint64_t file_size) {
 
 std::string SizeNote(std::uint64_t file_size) {
   std::string note = "holds " + std::to_string(file_size) + " bytes, not " +
-                     std::to_string(PhoneFileSize) + "; it is read as fonconv reads it: ";
-  if (file_size > PhoneFileSize) return note + "the bytes past entry 200 are left out";
+                     std::to_string(kPhoneFileSize) + "; it is read as fonconv reads it: ";
+  if (file_size > kPhoneFileSize) return note + "the bytes past entry 200 are left out";
   if (file_size % EntrySize != 0) note += "its last entry is cut short and ";
   return note + "the entries past its end are all zero";
 }
@@ -66,7 +66,7 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
         ": it is not a phonebook";
     return listing;
   }
-  if (file_size != PhoneFileSize) listing.notes.push_back(SizeNote(file_size));
+  if (file_size != kPhoneFileSize) listing.notes.push_back(SizeNote(file_size));
   LoadEntries(bytes, file_size);
 
   if (request.layout == LayoutChoice::kAuto) {

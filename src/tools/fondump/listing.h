@@ -47,7 +47,7 @@ struct Listing {
   std::vector<ShownEntry> entries;
 };
 
-// The listing of a phonebook of `file_size` bytes, whose first min(file_size, PhoneFileSize)
+// The listing of a phonebook of `file_size` bytes, whose first min(file_size, kPhoneFileSize)
 // bytes are at `bytes`. The file is read as the conversion reads it: entries past its end are
 // zero and bytes past entry 200 are left out, and a note says so.
 Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
