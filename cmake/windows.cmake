@@ -2,7 +2,8 @@
 # the header-only libraries of the build machine made visible to the cross build.
 
 # The POSIX layer's units go; those that use only the standard library stay.
-set(FONCONV_PORTABLE_PLATFORM_SOURCES src/platform/argument_requests.cpp)
+set(FONCONV_PORTABLE_PLATFORM_SOURCES src/platform/argument_requests.cpp
+  src/platform/pending_io_error.cpp)
 list(FILTER FONCONV_CORE_SOURCES EXCLUDE REGEX "^src/platform/[^/]+\\.cpp$")
 list(APPEND FONCONV_CORE_SOURCES ${FONCONV_PORTABLE_PLATFORM_SOURCES}
   src/platform/windows/clock.cpp
@@ -12,11 +13,11 @@ list(APPEND FONCONV_CORE_SOURCES ${FONCONV_PORTABLE_PLATFORM_SOURCES}
   src/platform/windows/file_system.cpp
   src/platform/windows/key_translation.cpp
   src/platform/windows/locale_text.cpp
-  src/platform/windows/pending_io_error.cpp
   src/platform/windows/process_exit.cpp
   src/platform/windows/process_start.cpp
   src/platform/windows/record_file.cpp
   src/platform/windows/signals.cpp
+  src/platform/windows/system_error_text.cpp
   src/platform/windows/wide_path.cpp
 )
 

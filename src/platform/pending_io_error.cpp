@@ -1,6 +1,6 @@
 #include "platform/pending_io_error.h"
 
-#include <cstring>
+#include "platform/system_error_text.h"
 
 namespace {
 
@@ -26,5 +26,5 @@ const char* IoErrorText(std::uint16_t code) {
   if (code == kEndOfFileError) return "Unexpected end of file";
   if (code == kShortWriteError) return "Short write";
   if (code == kNotRegularFileError) return "Not a regular file";
-  return std::strerror(code);
+  return SystemErrorText(code);
 }

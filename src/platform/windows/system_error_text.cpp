@@ -1,6 +1,5 @@
-// PendingIoError on Windows: the codes are the system's error codes (GetLastError), and their
-// texts come from FormatMessageW.
-#include "platform/pending_io_error.h"
+// The texts of Windows error codes (GetLastError), from FormatMessageW.
+#include "platform/system_error_text.h"
 
 #include <windows.h>
 
@@ -10,33 +9,14 @@
 
 namespace {
 
-std::uint16_t pending_io_error = 0;
-
 char error_text[512];
 
 }  // namespace
 
-void RecordIoError(std::uint16_t code) {
-  pending_io_error = code;
-}
-
-std::uint16_t TakePendingIoError() {
-  std::uint16_t code = pending_io_error;
-  pending_io_error = 0;
-  return code;
-}
-
-bool IoErrorIsPending() {
-  return pending_io_error != 0;
-}
-
 // The system's wording in code page 437, without the line end and the full stop that close
 // it, so that it reads as the end of the run's own line. A character the code page lacks
 // shows as a question mark.
-const char* IoErrorText(std::uint16_t code) {
-  if (code == kEndOfFileError) return "Unexpected end of file";
-  if (code == kShortWriteError) return "Short write";
-  if (code == kNotRegularFileError) return "Not a regular file";
+const char* SystemErrorText(std::uint16_t code) {
   wchar_t wide[sizeof error_text];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                                 code, 0, wide, sizeof error_text - 1, nullptr);

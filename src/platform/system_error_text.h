@@ -1,0 +1,8 @@
+// The system's own wording of an error code that a file operation recorded in PendingIoError.
+#pragma once
+
+#include <cstdint>
+
+// The reason `code` stands for, as the system words it ("Permission denied"), in code page 437.
+// The text lasts until the next call.
+const char* SystemErrorText(std::uint16_t code);
