@@ -9,26 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "failure_points.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
 
 namespace {
-
-const Files kBefore = {{"PHONE.FON", kOldFile}};
-const Files kConverted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
-const std::string kName = "PHONE.FON", kBackup = "PHONE.OLD";
-
-std::string Unchanged(const std::string& error_line) {
-  return error_line + "\r\n   The file has not been changed.\r\n";
-}
-
-struct FailurePoint {
-  std::string fault;          // FONCONV_FAULT: operation, call, error
-  std::string output;         // the whole transcript
-  Files after;                // the folder afterwards
-  std::string second_output;  // a second run, without faults, answered Y
-  Files before = kBefore;
-};
 
 // Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
 // The calls come in this order: the folder's open (a second one when it cannot be read); the
@@ -203,22 +188,5 @@ TEST(FaultInjection, BreakInEveryPhase) {
     EXPECT_EQ(run.status, 255) << phase.pause;
     EXPECT_TRUE(run.settings_restored) << phase.pause;
     EXPECT_EQ(folder.List(), phase.after) << phase.pause;
-  }
-}
-
-TEST(FaultInjection, TermAndHangupRestoreTheTerminal) {
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) {
-    ScratchFolder folder;
-    folder.Put(kBefore);
-    RunOptions options;
-    options.when_printed = "(y/n) ";
-    options.then = [signal_number](pid_t child) {
-      usleep(100 * 1000);  // into the key read, with the terminal in key mode
-      kill(child, signal_number);
-    };
-    RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {}, options);
-    EXPECT_EQ(run.status, 128 + signal_number) << signal_number;
-    EXPECT_TRUE(run.settings_restored) << signal_number;
-    EXPECT_EQ(folder.List(), kBefore);
   }
 }

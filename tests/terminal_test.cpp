@@ -90,12 +90,11 @@ TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndContinuingReturnsToKeyMode) {
 }
 
 // Each signal whose default action ends the process, sent at the prompt: the process ends as
-// that signal ends it, with the terminal as it was found. (SIGTERM, SIGHUP and SIGQUIT are
-// checked so in fault_injection_test.cpp.)
+// that signal ends it, with the terminal as it was found.
 TEST(Terminal, EverySignalThatEndsTheRunRestoresTheTerminal) {
-  const int signals[] = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
-                         SIGPROF, SIGABRT, SIGBUS,  SIGSEGV, SIGFPE,
-                         SIGILL,  SIGTRAP, SIGSYS,  SIGPWR,  SIGRTMIN + 1};
+  const int signals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                         SIGXCPU, SIGVTALRM, SIGPROF, SIGABRT, SIGBUS,  SIGSEGV,
+                         SIGFPE,  SIGILL,    SIGTRAP, SIGSYS,  SIGPWR,  SIGRTMIN + 1};
   for (int signal_number : signals) {
     ScratchFolder folder;
     folder.Put(kPhone);

@@ -8,26 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "failure_points.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
 #include "system_text.h"
 
 namespace {
-
-const Files kBefore = {{"PHONE.FON", kOldFile}};
-const Files kConverted = {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}};
-const std::string kName = "PHONE.FON", kBackup = "PHONE.OLD";
-
-std::string Unchanged(const std::string& error_line) {
-  return error_line + "\r\n   The file has not been changed.\r\n";
-}
-
-struct FailurePoint {
-  std::string fault;          // FONCONV_FAULT: operation, call, error
-  std::string output;         // the whole transcript
-  Files after;                // the folder afterwards
-  std::string second_output;  // a second run, without faults, answered Y
-};
 
 // The calls come in this order: the query of the one entry that matches the phone file's name;
 // its open, one read of all its entries (more when fewer bytes come than asked) and its close; the
