@@ -227,6 +227,36 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
   EXPECT_NE(help.output.find("--converted"), std::string::npos);
 }
 
+// A file name is shown to a person with its control characters as their pictures: an escape
+// sequence in a name neither colours nor clears the terminal, a line feed splits no message.
+// JSON, which is data, keeps the name's own characters (escaped as JSON escapes them).
+TEST(Fondump, ControlCharactersOfAFileNameAreShownAsPictures) {
+  ScratchFolder folder;
+  const std::string name = "e\x1b[2Jx.fon";
+  const std::string shown = "e\u241b[2Jx.fon";  // U+241B, the picture of Escape
+  folder.Put({{name, kOldFile.substr(0, 1000)}});
+  RunResult table = Dump(folder, {"--layout", "4x", name});
+  EXPECT_EQ(FirstLine(table.output), shown + ": read as version 4.x, as asked");
+  EXPECT_EQ(table.errors.substr(0, 10 + shown.size()), "fondump: " + shown + ":");
+  RunResult missing = Dump(folder, {"a\nb.fon"});
+  EXPECT_EQ(missing.errors, "fondump: a\u240ab.fon: No such file or directory\n");
+  RunResult json = Dump(folder, {"--json", "-q", "--layout", "4x", name});
+  EXPECT_NE(json.output.find("\"file\": \"e\\u001b[2Jx.fon\""), std::string::npos) << json.output;
+}
+
+// A 4.x date text whose length byte is above its 8 places shows only those 8 and looks like a
+// date; a note says that it is not read.
+TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", Entry().Text(0, 1, "A").bytes +
+                                Entry().Text(0, 1, "B").Text(70, 10, "10/01/19").bytes}});
+  RunResult run = Dump(folder, {"PHONE.FON"});
+  EXPECT_NE(run.errors.find("the length byte of DateText70 is above 8 in entry 2 "),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(Dump(folder, {"-q", "PHONE.FON"}).errors, "");
+}
+
 // Four version 4.x entries whose texts hold every byte value once, in order, in their full
 // length: 27, 19, 12 and 14 characters an entry.
 std::string EveryByteInTexts(std::string& expected_texts) {

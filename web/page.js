@@ -94,6 +94,12 @@
     element.textContent = lines.join(' ');
   }
 
+  // How the layout was chosen, in fondump's words; the page, not the user, chose version 4.x for
+  // a file of no phonebook's size, so that choice is not "as asked".
+  function layoutNote(note) {
+    return viewLayout === '4x' ? note.replace(/, as asked$/, ', since its size is no phonebook\'s') : note;
+  }
+
   // The listing of the file as shown: JSON, or CSV for a download.
   function listingText(csv) {
     return core.listing({ csv, layout: viewLayout, all: $('show-empty').checked }).text;
@@ -103,7 +109,7 @@
     const answer = core.listing({ layout: viewLayout, all: $('show-empty').checked });
     const listing = JSON.parse(answer.text);
     $('file-heading').textContent = `Entries of ${listing.file}`;
-    $('layout-note').textContent = `${listing.file} ${listing.layout_note}.`;
+    $('layout-note').textContent = `${listing.file} ${layoutNote(listing.layout_note)}.`;
     showNotes($('size-note'), answer.notes, '');
     fillTable($('entries-table'), captionOf(listing, 'Entries'), listing);
     if (listing.entries.length === 0)
@@ -154,7 +160,7 @@
     performance.measure('fonconv-convert', 'fonconv-convert-start');
 
     const backup = core.backupName() || `${opened.name}.OLD`;
-    const read = JSON.parse(core.listing({ layout }).text).layout_note;
+    const read = layoutNote(JSON.parse(core.listing({ layout }).text).layout_note);
     $('result-note').textContent =
       `Converted as fonconv converts it in ${$('start-month').value}; the file ${read}. ` +
       `The converted file keeps the name ${opened.name}; the original, unchanged, is its backup ${backup}.`;

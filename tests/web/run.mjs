@@ -356,8 +356,16 @@ test('a file of another size is converted with fondump\'s note on it', async () 
   await openFile(page, files.part);
   check((await text(page, '#size-note')).startsWith(`part.fon ${refused[1]}; it is shown as fondump --layout 4x shows it.`),
     `the note says why part.fon is shown as 4.x: ${await text(page, '#size-note')}`);
+  // The page chose the layout, not the user: the layout line does not say "as asked".
+  check((await text(page, '#layout-note')) === "part.fon read as version 4.x, since its size is no phonebook's.",
+    `the layout line of part.fon: ${await text(page, '#layout-note')}`);
+  // A phonebook of 23,600 bytes has no note on its size; the sample's note is fondump's on its
+  // one date text longer than its places.
   await openFile(page, files.sample);
-  check(!(await shown(page, '#size-note')), 'a phonebook of 23,600 bytes has no note');
+  const dateNote = fondump(files.sample).err.match(/^fondump: phone\.fon: (the length byte of DateText70 .*)$/m);
+  check(dateNote, 'fondump notes the date text of the sample that is longer than its places');
+  check((await text(page, '#size-note')) === `phone.fon ${dateNote[1]}.`,
+    `the sample's note is fondump's alone: ${await text(page, '#size-note')}`);
   await page.close();
 });
 

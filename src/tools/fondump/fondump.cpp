@@ -53,8 +53,9 @@ constexpr const char* kHelp =
     "layout is given; one of another size than 23,600 bytes is read as fonconv\n"
     "reads it (zeros past its end, nothing past entry 200), with a note.\n"
     "\n"
-    "Exit status: 0 when the entries were shown, 1 when the file cannot be read or\n"
-    "is no phonebook, 2 for a wrong command line.\n";
+    "Exit status: 0 when the entries were shown, 1 when the file cannot be read, is\n"
+    "no phonebook, or is version 4.2 already for --converted, 2 for a wrong command\n"
+    "line.\n";
 
 enum class Format { kChosenByTerminal, kTable, kExpanded, kCsv, kJson };
 
@@ -178,14 +179,16 @@ bool ReadInput(const Options& options, std::uint64_t& size) {
   const int reason = errno;
   if (descriptor >= 0 && options.path != nullptr) close(descriptor);
   if (!read_whole) {
-    std::fprintf(stderr, "fondump: %s: %s\n", options.request.file.c_str(), std::strerror(reason));
+    std::fprintf(stderr, "fondump: %s: %s\n", ShowControlCharacters(options.request.file).c_str(),
+                 std::strerror(reason));
   }
   return read_whole;
 }
 
 void Note(const Options& options, const std::string& note) {
   if (!options.quiet)
-    std::fprintf(stderr, "fondump: %s: %s\n", options.request.file.c_str(), note.c_str());
+    std::fprintf(stderr, "fondump: %s: %s\n", ShowControlCharacters(options.request.file).c_str(),
+                 note.c_str());
 }
 
 // The view for people: the table, unless the terminal it goes to is narrower than the table.
@@ -211,7 +214,8 @@ int main(int argc, char** argv) {
   if (options.request.converted) CaptureStartDate();
 
   const Listing listing = BuildListing(bytes, size, options.request);
-  const char* file = options.request.file.c_str();
+  const std::string shown_file = ShowControlCharacters(options.request.file);
+  const char* file = shown_file.c_str();
   switch (listing.status) {
     case ListingStatus::kListed:
       break;

@@ -37,6 +37,21 @@ std::string AsOfNote() {
   return note + " (nothing is written)";
 }
 
+// A 4.x date text whose length byte is above its 8 places shows no more than those 8, and
+// looks like a date that would be read; fonconv does not read it. Names the shown entries
+// that have one, or "" when none has.
+std::string LongDateTextNote(const std::vector<ShownEntry>& shown) {
+  std::string numbers;
+  for (const ShownEntry& entry : shown) {
+    if (entries[entry.number - 1].bytes[70] <= 8) continue;
+    numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.number);
+  }
+  if (numbers.empty()) return "";
+  return "the length byte of DateText70 is above 8 in entry " + numbers +
+         " (its 8 places are shown): a date text of any length but 8 is not read, and fonconv "
+         "gives such an entry the first day of the month it runs in";
+}
+
 }  // namespace
 
 bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice) {
@@ -99,6 +114,10 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
     }
     if (request.all || !TextsAreEmpty(fields))
       listing.entries.push_back({i + 1, std::move(fields)});
+  }
+  if (listing.layout == Layout::k4x) {
+    if (std::string note = LongDateTextNote(listing.entries); !note.empty())
+      listing.notes.push_back(std::move(note));
   }
   return listing;
 }

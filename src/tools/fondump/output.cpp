@@ -37,24 +37,6 @@ void Pad(std::string& out, std::size_t columns) {
   out.append(columns, ' ');
 }
 
-// `utf8` with each control character (0x00 to 0x1F, 0x7F) replaced by its Unicode control
-// picture (U+2400 to U+241F, U+2421), for output that must stay on one line and printable.
-std::string ShowControlCharacters(const std::string& utf8) {
-  std::string shown;
-  for (char c : utf8) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      const unsigned picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
-      shown += static_cast<char>(0xE0 | (picture >> 12));
-      shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-      shown += static_cast<char>(0x80 | (picture & 0x3F));
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 std::string CsvField(const std::string& value) {
   std::string field;
   bool quote = false;
@@ -72,8 +54,24 @@ std::string CsvField(const std::string& value) {
 
 }  // namespace
 
+std::string ShowControlCharacters(const std::string& utf8) {
+  std::string shown;
+  for (char c : utf8) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      const unsigned picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
+      shown += static_cast<char>(0xE0 | (picture >> 12));
+      shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
+      shown += static_cast<char>(0x80 | (picture & 0x3F));
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 std::string HeadingText(const Listing& listing) {
-  return listing.file + ": " + listing.layout_note + "\n";
+  return ShowControlCharacters(listing.file) + ": " + listing.layout_note + "\n";
 }
 
 std::size_t TableWidth(const Listing& listing) {
