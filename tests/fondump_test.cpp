@@ -573,3 +573,16 @@ TEST(Companions, FonsampleExplainsItselfAndWritesOnlyWhenAsked) {
   EXPECT_EQ(written.at("--help").size(), 23600u);
   EXPECT_EQ(written.at("a.fon").size(), 23600u);
 }
+
+// A sample that cannot be written whole is not left behind in part (here a real file-size
+// limit, with SIGXFSZ at its default action when the program starts).
+TEST(Companions, FonsampleLeavesNoPartOfAPhonebook) {
+  ScratchFolder folder;
+  RunOptions options;
+  options.binary = FONSAMPLE_BINARY;
+  options.file_size_limit = 1000;
+  const RunResult run = RunFonconv(folder, {"PHONE.FON"}, "", options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "fonsample: PHONE.FON: File too large\n");
+  EXPECT_EQ(folder.List(), Files{});
+}

@@ -159,8 +159,6 @@ int RunConversion(int argc, char** argv) {
   if (Answer == 'N') return 0;
   ConsoleLineEnd();
 
-  // The EntryTable is static storage that nothing has written yet: it is all zero bytes here.
-
   OpenPhoneFolder(Names);
   if (BackupPresent(Names)) {
     Write("The file ");

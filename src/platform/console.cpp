@@ -16,8 +16,6 @@ namespace {
 
 bool input_is_terminal = false;
 
-// Bytes read from the input but not yet used: those after the first of bytes that decoded as
-// no character. They are read again as the next keys.
 // Bytes read but given back, to be read again before any new one: a stack, the next on top.
 std::uint8_t unread_bytes[MB_LEN_MAX];
 std::size_t unread_count = 0;

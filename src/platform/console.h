@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string_view>
 
-// Installs the break, termination and stop handlers (StartSignals). Called once at start,
-// before any output.
+// Installs the break handler and ignores SIGPIPE and SIGXFSZ (StartSignals); the handlers that
+// put the terminal back come with key mode. Called once at start, before any output.
 void StartConsole();
 
 void ConsoleWrite(std::string_view text);

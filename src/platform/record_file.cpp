@@ -34,19 +34,21 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
   const int descriptor =
       SysOpenFile(static_cast<int>(folder.handle), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return RecordErrno();
-  file.descriptor = descriptor;
   struct stat status {};
-  if (SysFileStatus(descriptor, status) != 0) return RecordErrno();
-  if (S_ISDIR(status.st_mode)) return RecordIoError(EISDIR);
-  if (!S_ISREG(status.st_mode)) return RecordIoError(kNotRegularFileError);
-  file.protection.owner = status.st_uid;
-  file.protection.group = status.st_gid;
-  file.protection.permissions = status.st_mode & 0777;
-}
-
-void OpenRecordFile(RecordFile& file, const char* path) {
-  file.descriptor = SysOpenFile(AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
-  if (file.descriptor < 0) RecordErrno();
+  if (SysFileStatus(descriptor, status) != 0) {
+    RecordErrno();
+  } else if (S_ISDIR(status.st_mode)) {
+    RecordIoError(EISDIR);
+  } else if (!S_ISREG(status.st_mode)) {
+    RecordIoError(kNotRegularFileError);
+  } else {
+    file.descriptor = descriptor;
+    file.protection.owner = status.st_uid;
+    file.protection.group = status.st_gid;
+    file.protection.permissions = status.st_mode & 0777;
+    return;
+  }
+  SysClose(descriptor);  // nothing is read from what is no regular file
 }
 
 // The mode given at the create is only the narrowest one until the permission bits are set:

@@ -28,10 +28,6 @@ struct RecordFile {
 // be read fails too, since a file made in its place could not be given its protection.
 void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name);
 
-// Opens the file at `path` (from the folder the program was started in) for reading only, for
-// a program that only looks: any file that can be read, a pipe included, as the system opens it.
-void OpenRecordFile(RecordFile& file, const char* path);
-
 // Creates the file `name` in `folder` for writing. Fails when anything bears that name, a
 // link included, so that nothing existing is emptied or written through a link. The new file
 // gets `protection`: the owner and group as far as the process may give them, the permission

@@ -4,6 +4,7 @@
 // blanks around them and longer than their new field, dates with slashes, dashes and blanks,
 // an empty date, a four-digit year, all three letter codes and one that maps to none.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -114,13 +115,29 @@ int main(int argc, char** argv) {
     PutText(e, 87, 14, s.place);
     StoreU16(e + 107, 0x0101);
   }
+  // A file-size limit fails the write (EFBIG) rather than ending the program with the file cut.
+  signal(SIGXFSZ, SIG_IGN);
   int fd = open(file, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) {
     std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(errno));
     return 1;
   }
-  if (write(fd, table, sizeof table) != static_cast<ssize_t>(sizeof table) || close(fd) != 0) {
-    std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(errno));
+  // A phonebook written in part is removed: it is no sample, and it would stand in the way of
+  // the next try.
+  // A write that stores part is continued, so that the reason comes from the one that fails.
+  const auto* bytes = reinterpret_cast<const char*>(table);
+  std::size_t done = 0;
+  int error = 0;
+  while (done < sizeof table && error == 0) {
+    const ssize_t written = write(fd, bytes + done, sizeof table - done);
+    if (written > 0) done += static_cast<std::size_t>(written);
+    if (written == 0) error = EIO;  // no progress: no use trying again
+    if (written < 0 && errno != EINTR) error = errno;
+  }
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(error));
+    unlink(file);
     return 1;
   }
   return 0;

@@ -46,15 +46,15 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* StartPhonebook(const char* name, double size)
 
 // The year and month that stand in for an entry's missing date: today's on the user's
 // machine, or the month the user chose.
+// A year outside the calendar is held as fonconv holds a clock's (a year of 50 is no 1950).
 EMSCRIPTEN_KEEPALIVE void UseStartDate(int year, int month) {
-  SetStartDate(static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month));
+  SetStartDate(StartYearOfClock(year), static_cast<std::uint8_t>(month));
 }
 
 // The date an entry without a date text of eight characters gets, as yyyy-mm-dd, or "" when
 // the start year lies outside the calendar (such entries then get no date).
 EMSCRIPTEN_KEEPALIVE const char* DefaultDateText() {
-  const DayNumber day_number = DayNumberFromText(DatePicture('/'), PictureText{});
-  const std::optional<CivilDate> date = DateOfDayNumber(day_number);
+  const std::optional<CivilDate> date = DateOfDayNumber(StartMonthDayNumber());
   if (!date) return Hand("");
   char iso[16];
   std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);

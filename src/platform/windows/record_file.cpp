@@ -69,14 +69,6 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
       (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
 }
 
-// The path of a program that only looks comes from the C runtime's arguments, in the ANSI
-// code page.
-void OpenRecordFile(RecordFile& file, const char* path_given) {
-  file.descriptor = -1;
-  if (!MakeWidePathFrom(CP_ACP, path_given, path)) return RecordIoError(ERROR_INVALID_NAME);
-  Open(file);
-}
-
 void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
                       const FileProtection& protection) {
   file.descriptor = -1;

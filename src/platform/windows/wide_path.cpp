@@ -50,13 +50,6 @@ bool MakeWidePath(const char* path, WidePath& wide) {
   return MakeLong(length, wide);
 }
 
-bool MakeWidePathFrom(UINT code_page, const char* path, WidePath& wide) {
-  const int length = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, path, -1, given,
-                                         static_cast<int>(kWidePathRoom));
-  if (length <= 1) return false;  // it counts the terminating zero
-  return MakeLong(static_cast<std::size_t>(length - 1), wide);
-}
-
 bool JoinWidePath(const WidePath& folder, const char* name, WidePath& joined) {
   if (&joined != &folder) {
     std::wmemcpy(joined.chars, folder.chars, folder.length);

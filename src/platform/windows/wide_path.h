@@ -20,8 +20,6 @@ struct WidePath {
 // does not fit.
 bool MakeWidePath(const char* path, WidePath& wide);
 
-// `path` in the code page `code_page` (CP_ACP for an argument the C runtime gave).
-bool MakeWidePathFrom(UINT code_page, const char* path, WidePath& wide);
 
 // `folder` (in the \\?\ form, ending in a backslash) followed by `name`, UTF-8. False when the
 // name does not decode or the whole does not fit.

@@ -25,7 +25,7 @@ LayoutGuess GuessLayout(const RawEntry* entries, std::size_t count) {
                     letter);
       return {Layout::k4x, reason};
     }
-    if (Date70(e) > 65378 && Date70(e) != NoDate) {
+    if (Date70(e) > kLastDayNumber && Date70(e) != NoDate) {
       std::snprintf(reason, sizeof reason,
                     "entry %zu has %u at bytes 70-71, which is neither a day number nor NoDate",
                     i + 1, Date70(e));

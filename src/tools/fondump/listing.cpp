@@ -43,7 +43,7 @@ std::string AsOfNote() {
 std::string LongDateTextNote(const std::vector<ShownEntry>& shown) {
   std::string numbers;
   for (const ShownEntry& entry : shown) {
-    if (entries[entry.number - 1].bytes[70] <= 8) continue;
+    if (DateLength70(As4x(entries[entry.number - 1])) <= 8) continue;
     numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.number);
   }
   if (numbers.empty()) return "";
@@ -115,7 +115,7 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
     if (request.all || !TextsAreEmpty(fields))
       listing.entries.push_back({i + 1, std::move(fields)});
   }
-  if (listing.layout == Layout::k4x) {
+  if (listing.layout == Layout::k4x && !request.converted) {
     if (std::string note = LongDateTextNote(listing.entries); !note.empty())
       listing.notes.push_back(std::move(note));
   }
