@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
     StoreU16(e + 107, 0x0101);
   }
   // A file-size limit fails the write (EFBIG) rather than ending the program with the file cut.
+#ifdef SIGXFSZ
   signal(SIGXFSZ, SIG_IGN);
+#endif
   int fd = open(file, O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) {
     std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(errno));
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
   std::size_t done = 0;
   int error = 0;
   while (done < sizeof table && error == 0) {
-    const ssize_t written = write(fd, bytes + done, sizeof table - done);
+    // At most 23,600 bytes, which fits the count of every system's write.
+    const ssize_t written = write(fd, bytes + done, static_cast<unsigned>(sizeof table - done));
     if (written > 0) done += static_cast<std::size_t>(written);
     if (written == 0) error = EIO;  // no progress: no use trying again
     if (written < 0 && errno != EINTR) error = errno;
