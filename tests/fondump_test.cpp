@@ -360,6 +360,16 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
   EXPECT_EQ(nlohmann::json::parse(json.output, nullptr, false)["file"], "standard input");
 }
 
+// An input that never ends is measured only so far, and said to be longer.
+TEST(Fondump, AnEndlessInputIsReadOnlySoFar) {
+  ScratchFolder folder;
+  RunResult run = Dump(folder, {"--layout", "4x", "--csv", "/dev/zero"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.errors.find("fondump: /dev/zero: holds more than 67108864 bytes, not 23600;"),
+            std::string::npos)
+      << run.errors;
+}
+
 TEST(Fondump, OnlyDataOnStandardOutputAndQuietSilencesTheNotes) {
   ScratchFolder folder;
   folder.Put({{"OLD.FON", kOldFile}, {"SHORT.FON", OldAda().bytes}});

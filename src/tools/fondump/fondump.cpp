@@ -154,13 +154,24 @@ int ParseOptions(int argc, char** argv, Options& options) {
 
 std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 
+// How far an input is read to measure it: a phonebook is 23,600 bytes, and a pipe or a device
+// may never end (/dev/zero).
+constexpr std::uint64_t kMeasuredAtMost = std::uint64_t{64} << 20;
+
 // Reads the file to its end: its first kPhoneFileSize bytes into `bytes`, and its size from the
-// bytes read, so a pipe or a device is measured like a file. False, with the reason in errno,
-// when it cannot be read.
-bool ReadWholeFile(int descriptor, std::uint64_t& size) {
+// bytes read, so a pipe or a device is measured like a file; `endless` when it went on past
+// kMeasuredAtMost, where the reading stops. False, with the reason in errno, when it cannot be
+// read.
+bool ReadWholeFile(int descriptor, std::uint64_t& size, bool& endless) {
   size = 0;
+  endless = false;
   static char beyond[1 << 16];
   for (;;) {
+    if (size >= kMeasuredAtMost) {
+      size = kMeasuredAtMost;
+      endless = true;
+      return true;
+    }
     char* into = size < kPhoneFileSize ? reinterpret_cast<char*>(bytes) + size : beyond;
     const std::size_t room = size < kPhoneFileSize ? kPhoneFileSize - size : sizeof beyond;
     // At most 64 KiB, which fits the count of every system's read.
@@ -172,10 +183,11 @@ bool ReadWholeFile(int descriptor, std::uint64_t& size) {
   }
 }
 
-bool ReadInput(const Options& options, std::uint64_t& size) {
+bool ReadInput(Options& options, std::uint64_t& size) {
   const int descriptor =
       options.path == nullptr ? STDIN_FILENO : open(options.path, O_RDONLY | O_CLOEXEC);
-  bool read_whole = descriptor >= 0 && ReadWholeFile(descriptor, size);
+  bool read_whole =
+      descriptor >= 0 && ReadWholeFile(descriptor, size, options.request.size_is_least);
   const int reason = errno;
   if (descriptor >= 0 && options.path != nullptr) close(descriptor);
   if (!read_whole) {

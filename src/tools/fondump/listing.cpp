@@ -21,9 +21,10 @@ bool IsWholeNumberOfEntries(std::uint64_t file_size) {
   return file_size > 0 && file_size % EntrySize == 0;
 }
 
-std::string SizeNote(std::uint64_t file_size) {
-  std::string note = "holds " + std::to_string(file_size) + " bytes, not " +
-                     std::to_string(kPhoneFileSize) + "; it is read as fonconv reads it: ";
+std::string SizeNote(std::uint64_t file_size, bool size_is_least) {
+  std::string note = std::string(size_is_least ? "holds more than " : "holds ") +
+                     std::to_string(file_size) + " bytes, not " + std::to_string(kPhoneFileSize) +
+                     "; it is read as fonconv reads it: ";
   if (file_size > kPhoneFileSize) return note + "the bytes past entry 200 are left out";
   if (file_size % EntrySize != 0) note += "its last entry is cut short and ";
   return note + "the entries past its end are all zero";
@@ -81,7 +82,8 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
         ": it is not a phonebook";
     return listing;
   }
-  if (file_size != kPhoneFileSize) listing.notes.push_back(SizeNote(file_size));
+  if (file_size != kPhoneFileSize || request.size_is_least)
+    listing.notes.push_back(SizeNote(file_size, request.size_is_least));
   LoadEntries(bytes, file_size);
 
   if (request.layout == LayoutChoice::kAuto) {

@@ -20,9 +20,11 @@ bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice);
 struct ListingRequest {
   std::string file;  // the file's name as it is to be shown
   LayoutChoice layout = LayoutChoice::kAuto;
-  bool all = false;        // also the entries whose texts are all empty
-  bool converted = false;  // a 4.x file as the conversion would write it, as of the start date
-                           // (CaptureStartDate or SetStartDate)
+  bool all = false;            // also the entries whose texts are all empty
+  bool converted = false;      // a 4.x file as the conversion would write it, as of the start date
+                               // (CaptureStartDate or SetStartDate)
+  bool size_is_least = false;  // the input went on past the size given, which was not read to
+                               // its end (an endless pipe or device)
 };
 
 struct ShownEntry {
