@@ -1,11 +1,13 @@
 #include "platform/console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 
 #include "platform/locale_text.h"
 #include "platform/pending_io_error.h"
@@ -76,6 +78,28 @@ void ActOnBreak() {
   EndProcess(255);
 }
 
+// Waits until standard input has a byte (or its end), or `timeout_ms` passes (kWaitForEver
+// waits for ever); gives poll's answer. A break is acted on however it comes: the break signal
+// is blocked from the test of the mark until the wait, which lets it in, so one that comes
+// between the two wakes the wait at once instead of being noticed only at the next key.
+int WaitForInput(int timeout_ms) {
+  sigset_t interrupt, outside;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, &outside);
+  if (BreakRequested()) {
+    sigprocmask(SIG_SETMASK, &outside, nullptr);
+    ActOnBreak();
+  }
+  pollfd ready{STDIN_FILENO, POLLIN, 0};
+  const timespec limit{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+  const int n = ppoll(&ready, 1, timeout_ms == kWaitForEver ? nullptr : &limit, &outside);
+  const int saved_errno = errno;
+  sigprocmask(SIG_SETMASK, &outside, nullptr);
+  errno = saved_errno;
+  return n;
+}
+
 // One byte of input. 1: got it; 0: none came within `timeout_ms` (kWaitForEver waits for
 // ever); -1: the input ended or failed. A break is acted on while waiting.
 int ReadByte(std::uint8_t& byte, int timeout_ms) {
@@ -83,24 +107,17 @@ int ReadByte(std::uint8_t& byte, int timeout_ms) {
     byte = unread_bytes[--unread_count];
     return 1;
   }
-  bool wait_first = timeout_ms != kWaitForEver;
   for (;;) {
     ActOnBreak();
-    if (wait_first) {
-      pollfd ready{STDIN_FILENO, POLLIN, 0};
-      int n = poll(&ready, 1, timeout_ms);
-      if (n < 0 && errno == EINTR) continue;
-      if (n == 0) return 0;
-    }
+    const int ready = WaitForInput(timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) return 0;
     ssize_t got = read(STDIN_FILENO, &byte, 1);
     if (got == 1) return 1;
     if (got < 0 && errno == EINTR) continue;
     // Standard input left non-blocking by whoever started the program: no key yet is not the
     // end of the input.
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      wait_first = true;
-      continue;
-    }
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
     return -1;
   }
 }
