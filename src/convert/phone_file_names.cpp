@@ -16,10 +16,12 @@ void FormBackupOnDisk(PhoneFileNames& names) {
   const std::string_view phone = names.phone_on_disk.chars;
   const std::size_t dot = phone.rfind('.');
   const std::size_t stem = dot == std::string_view::npos ? phone.size() : dot;
-  const bool lower_case = phone.ends_with(".fon");
+  const std::string_view extension = BackupExtension(phone);
   char* backup = names.backup_on_disk.chars;
   std::memcpy(backup, phone.data(), stem);
-  std::memcpy(backup + stem, lower_case ? ".old" : ".OLD", sizeof ".OLD");
+  backup[stem] = '.';
+  std::memcpy(backup + stem + 1, extension.data(), extension.size());
+  backup[stem + 1 + extension.size()] = '\0';
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "support/counted_string.h"
 
@@ -23,3 +24,10 @@ Text255 ReplaceExtension(const Text255& name, const Text255& extension);
 // The length ReplaceExtension would give before its cut to 255 characters, so that a caller
 // can tell a name that no longer fits from one that does.
 std::size_t ReplacedExtensionLength(const Text255& name, const Text255& extension);
+
+// The extension a backup takes after the file as its name is spelt: phone.fon becomes
+// phone.old, PHONE.FON or Phone.Fon (and any other name) take OLD. The extension is ASCII in
+// every character set, so the name's bytes can be given as they stand.
+inline std::string_view BackupExtension(std::string_view name) {
+  return name.ends_with(".fon") ? "old" : "OLD";
+}

@@ -129,10 +129,7 @@ EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
   const Text255 old_extension = MakeText("OLD");
   const Text255 name = MakeText(file_name);
   if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
-  std::uint16_t dot = 0;
-  FindExtensionDot(name, dot);
-  const bool lower_case = dot != 0 && file_name.compare(dot, std::string::npos, "fon") == 0;
-  const Text255 backup = ReplaceExtension(name, lower_case ? MakeText("old") : old_extension);
+  const Text255 backup = ReplaceExtension(name, MakeText(BackupExtension(file_name)));
   return Hand(std::string(AsStringView(backup)));
 }
 
