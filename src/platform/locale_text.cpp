@@ -105,20 +105,11 @@ std::size_t EncodeCharacter(char32_t code_point, char (&out)[MB_LEN_MAX]) {
     const std::size_t size = std::wcrtomb(out, static_cast<wchar_t>(code_point), &state);
     return size == static_cast<std::size_t>(-1) ? 0 : size;
   }
-  // Code page 437 has no character past U+FFFF: three bytes at most.
-  if (code_point < 0x80) {
-    out[0] = static_cast<char>(code_point);
-    return 1;
-  }
-  if (code_point < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (code_point >> 6));
-    out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
-    return 2;
-  }
-  out[0] = static_cast<char>(0xE0 | (code_point >> 12));
-  out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
-  return 3;
+  // Code page 437 has no character past U+FFFF.
+  char utf8[3];
+  const std::size_t size = Utf8OfCodePoint(code_point, utf8);
+  std::memcpy(out, utf8, size);
+  return size;
 }
 
 }  // namespace

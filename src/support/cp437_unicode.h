@@ -5,6 +5,7 @@
 // letters, line-drawing and other signs of the code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The Unicode code point of a code-page-437 byte.
@@ -12,3 +13,7 @@ char32_t UnicodeOfCp437(std::uint8_t byte);
 
 // The code-page-437 byte of a code point; false when the code page has no such character.
 bool Cp437OfUnicode(char32_t code_point, std::uint8_t& byte);
+
+// The UTF-8 form of a code point of the Basic Multilingual Plane (U+0000 to U+FFFF, where every
+// character of the code page lies): one to three bytes in `out`, their count given back.
+std::size_t Utf8OfCodePoint(char32_t code_point, char (&out)[3]);

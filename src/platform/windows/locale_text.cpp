@@ -45,19 +45,8 @@ bool EncodeLocaleText(const std::uint8_t* chars, std::size_t count, char* bytes,
                       std::size_t capacity, std::size_t& length) {
   length = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const char32_t code_point = UnicodeOfCp437(chars[i]);
     char one[3];
-    std::size_t size = 0;
-    if (code_point < 0x80) {
-      one[size++] = static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-      one[size++] = static_cast<char>(0xC0 | (code_point >> 6));
-      one[size++] = static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-      one[size++] = static_cast<char>(0xE0 | (code_point >> 12));
-      one[size++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-      one[size++] = static_cast<char>(0x80 | (code_point & 0x3F));
-    }
+    const std::size_t size = Utf8OfCodePoint(UnicodeOfCp437(chars[i]), one);
     if (size > capacity - length) return false;
     for (std::size_t k = 0; k < size; ++k) bytes[length++] = one[k];
   }

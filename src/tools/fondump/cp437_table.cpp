@@ -7,27 +7,13 @@
 #include "support/cp437_unicode.h"
 #include "tools/fondump/cp437.h"
 
-namespace {
-
-void AppendUtf8(std::string& out, char32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
-}  // namespace
-
 std::string Cp437ToUtf8(const std::uint8_t* chars, std::size_t count) {
   std::string out;
   out.reserve(count * 3);
-  for (std::size_t i = 0; i < count; ++i) AppendUtf8(out, UnicodeOfCp437(chars[i]));
+  for (std::size_t i = 0; i < count; ++i) {
+    char utf8[3];
+    out.append(utf8, Utf8OfCodePoint(UnicodeOfCp437(chars[i]), utf8));
+  }
   return out;
 }
 

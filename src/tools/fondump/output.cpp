@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "support/cp437_unicode.h"
+
 namespace {
 
 // The names of the fields, from the entries or, with none shown, from an empty entry of the
@@ -59,10 +61,9 @@ std::string ShowControlCharacters(const std::string& utf8) {
   for (char c : utf8) {
     const unsigned char byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7F) {
-      const unsigned picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
-      shown += static_cast<char>(0xE0 | (picture >> 12));
-      shown += static_cast<char>(0x80 | ((picture >> 6) & 0x3F));
-      shown += static_cast<char>(0x80 | (picture & 0x3F));
+      const char32_t picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
+      char bytes[3];
+      shown.append(bytes, Utf8OfCodePoint(picture, bytes));
     } else {
       shown += c;
     }
