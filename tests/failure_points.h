@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "run_fonconv.h"
@@ -23,3 +24,20 @@ struct FailurePoint {
   std::string second_output;  // a second run, without faults, answered Y
   Files before = kBefore;
 };
+
+// The two ways write k of the 200 can fail, with the system's error `error` and cut short to
+// half an entry: the entries before it are converted, then what the system stored of entry k;
+// the backup is whole, and a second run stops at it.
+inline void AddWriteFailures(std::vector<FailurePoint>& points, int k, const std::string& error) {
+  const std::string failed = Writing(kName, kBackup) + kWriteFailed;
+  const std::string refusal = Accepted(kName) + BackupExists(kBackup);
+  const std::size_t before = static_cast<std::size_t>(k - 1) * 118;
+  points.push_back({"write:" + std::to_string(k) + ":" + error,
+                    failed,
+                    {{"PHONE.FON", NewFile().substr(0, before)}, {"PHONE.OLD", kOldFile}},
+                    refusal});
+  points.push_back({"write:" + std::to_string(k) + ":short",
+                    failed,
+                    {{"PHONE.FON", NewFile().substr(0, before + 59)}, {"PHONE.OLD", kOldFile}},
+                    refusal});
+}

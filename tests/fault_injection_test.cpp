@@ -90,19 +90,7 @@ std::vector<FailurePoint> AllFailurePoints() {
       {"mode:1:EPERM", Progress(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
   points.push_back(
       {"sync:2:EIO", Writing(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
-  for (int k = 1; k <= 200; ++k) {
-    const std::string kept = NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118);
-    points.push_back({"write:" + std::to_string(k) + ":ENOSPC",
-                      Writing(kName, kBackup) + kWriteFailed,
-                      {{"PHONE.FON", kept}, {"PHONE.OLD", kOldFile}},
-                      backup_refusal});
-    points.push_back(
-        {"write:" + std::to_string(k) + ":short",
-         Writing(kName, kBackup) + kWriteFailed,
-         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)},
-          {"PHONE.OLD", kOldFile}},
-         backup_refusal});
-  }
+  for (int k = 1; k <= 200; ++k) AddWriteFailures(points, k, "ENOSPC");
   points.push_back(
       {"sync:3:EIO", Writing(kName, kBackup) + kWriteFailed, kConverted, backup_refusal});
   // A failed close of the new file drops the closing lines; all 200 entries are written.

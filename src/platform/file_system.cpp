@@ -8,6 +8,7 @@
 
 #include "platform/pending_io_error.h"
 #include "platform/system_calls.h"
+#include "platform/system_error_text.h"
 
 namespace {
 
@@ -37,10 +38,6 @@ bool Open(int at, const char* name, Folder& folder) {
   if (descriptor < 0) return false;
   folder.handle = descriptor;
   return true;
-}
-
-void RecordErrno() {
-  RecordIoError(static_cast<std::uint16_t>(errno));
 }
 
 // The entries "." and "..", which every folder lists.
@@ -103,13 +100,13 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
 void RenameInFolder(const Folder& folder, const char* from, const char* to) {
   const int descriptor = DescriptorOf(folder);
   if (SysRenameNoReplace(descriptor, from, to) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) return RecordErrno();
-  if (SysLink(descriptor, from, to) != 0) return RecordErrno();
+  if (errno != EINVAL && errno != ENOSYS) return RecordSystemError();
+  if (SysLink(descriptor, from, to) != 0) return RecordSystemError();
   if (SysUnlink(descriptor, from) != 0) {
     int cause = errno;
     SysUnlink(descriptor, to);
     errno = cause;
-    RecordErrno();
+    RecordSystemError();
   }
 }
 
@@ -117,5 +114,5 @@ void RenameInFolder(const Folder& folder, const char* from, const char* to) {
 // access cannot be synced by this process (EBADF): its entries are as durable as they get
 // then, and that is no failure of the run.
 void SyncFolder(const Folder& folder) {
-  if (SysSync(DescriptorOf(folder)) != 0 && errno != EINVAL && errno != EBADF) RecordErrno();
+  if (SysSync(DescriptorOf(folder)) != 0 && errno != EINVAL && errno != EBADF) RecordSystemError();
 }

@@ -8,12 +8,9 @@
 
 #include "platform/pending_io_error.h"
 #include "platform/system_calls.h"
+#include "platform/system_error_text.h"
 
 namespace {
-
-void RecordErrno() {
-  RecordIoError(static_cast<std::uint16_t>(errno));
-}
 
 int DescriptorOf(const RecordFile& file) {
   return static_cast<int>(file.descriptor);
@@ -33,10 +30,10 @@ void GiveOwner(int descriptor, const FileProtection& protection) {
 void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
   const int descriptor =
       SysOpenFile(static_cast<int>(folder.handle), name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return RecordErrno();
+  if (descriptor < 0) return RecordSystemError();
   struct stat status {};
   if (SysFileStatus(descriptor, status) != 0) {
-    RecordErrno();
+    RecordSystemError();
   } else if (S_ISDIR(status.st_mode)) {
     RecordIoError(EISDIR);
   } else if (!S_ISREG(status.st_mode)) {
@@ -58,10 +55,10 @@ void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
                       const FileProtection& protection) {
   const int descriptor = SysCreateFile(static_cast<int>(folder.handle), name,
                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) return RecordErrno();
+  if (descriptor < 0) return RecordSystemError();
   file.descriptor = descriptor;
   GiveOwner(descriptor, protection);
-  if (SysSetMode(descriptor, protection.permissions) != 0) RecordErrno();
+  if (SysSetMode(descriptor, protection.permissions) != 0) RecordSystemError();
 }
 
 void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
@@ -69,7 +66,7 @@ void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
   while (done < size) {
     ssize_t got = SysRead(DescriptorOf(file), record + done, size - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return RecordErrno();
+    if (got < 0) return RecordSystemError();
     if (got == 0) return RecordIoError(kEndOfFileError);
     done += static_cast<std::size_t>(got);
   }
@@ -80,15 +77,15 @@ void WriteRecord(RecordFile& file, const std::uint8_t* record, std::size_t size)
   do {
     written = SysWrite(DescriptorOf(file), record, size);
   } while (written < 0 && errno == EINTR);
-  if (written < 0) return RecordErrno();
+  if (written < 0) return RecordSystemError();
   if (static_cast<std::size_t>(written) != size) RecordIoError(kShortWriteError);
 }
 
 void SyncRecordFile(RecordFile& file) {
-  if (SysSync(DescriptorOf(file)) != 0) RecordErrno();
+  if (SysSync(DescriptorOf(file)) != 0) RecordSystemError();
 }
 
 void CloseRecordFile(RecordFile& file) {
-  if (SysClose(DescriptorOf(file)) != 0) RecordErrno();
+  if (SysClose(DescriptorOf(file)) != 0) RecordSystemError();
   file.descriptor = -1;
 }

@@ -3,6 +3,10 @@
 
 #include <cstdint>
 
+// Records the error that the system's last call left (errno, or GetLastError on Windows) in
+// PendingIoError.
+void RecordSystemError();
+
 // The reason `code` stands for, as the system words it ("Permission denied"), in code page 437.
 // The text lasts until the next call.
 const char* SystemErrorText(std::uint16_t code);

@@ -67,6 +67,14 @@ bool IsDotComponent(const Text255& component) {
   return component == MakeText(".") || component == MakeText("..");
 }
 
+// The position of the name's last directory separator (1-based), 0 when it holds none.
+std::size_t LastSeparator(const Text255& name) {
+  std::size_t last = 0;
+  for (std::size_t i = 1; i <= name.Length(); ++i)
+    if (IsDirectorySeparator(name.At(i))) last = i;
+  return last;
+}
+
 }  // namespace
 
 void MatchInFolder(const Folder& folder, const Text255& component, WantedKind kind,
@@ -83,9 +91,7 @@ void MatchInFolder(const Folder& folder, const Text255& component, WantedKind ki
 }
 
 NameMatch OpenNamedFolder(const Text255& name, Folder& folder) {
-  std::size_t last_separator = 0;
-  for (std::size_t i = 1; i <= name.Length(); ++i)
-    if (IsDirectorySeparator(name.At(i))) last_separator = i;
+  const std::size_t last_separator = LastSeparator(name);
   Folder current;
   std::size_t used = 0;
   if (!OpenStartFolder(name.Chars(), name.Length(), current, used)) return NameMatch::kMissing;
@@ -117,8 +123,6 @@ NameMatch OpenNamedFolder(const Text255& name, Folder& folder) {
 }
 
 Text255 LastComponent(const Text255& name) {
-  std::size_t last_separator = 0;
-  for (std::size_t i = 1; i <= name.Length(); ++i)
-    if (IsDirectorySeparator(name.At(i))) last_separator = i;
+  const std::size_t last_separator = LastSeparator(name);
   return MakeCountedString<255>(name.Chars() + last_separator, name.Length() - last_separator);
 }

@@ -55,19 +55,7 @@ std::vector<FailurePoint> FailurePoints() {
   // A read that brings fewer bytes than asked is continued where it stopped.
   points.push_back({"read:1:short", complete, kConverted, backup_refusal});
   points.push_back({"read:1:short,read:2:ERROR_CRC", read_failed, kBefore, complete});
-  for (int k : {1, 2, 100, 200}) {
-    points.push_back({"write:" + std::to_string(k) + ":ERROR_DISK_FULL",
-                      Writing(kName, kBackup) + kWriteFailed,
-                      {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118)},
-                       {"PHONE.OLD", kOldFile}},
-                      backup_refusal});
-    points.push_back(
-        {"write:" + std::to_string(k) + ":short",
-         Writing(kName, kBackup) + kWriteFailed,
-         {{"PHONE.FON", NewFile().substr(0, static_cast<std::size_t>(k - 1) * 118 + 59)},
-          {"PHONE.OLD", kOldFile}},
-         backup_refusal});
-  }
+  for (int k : {1, 2, 100, 200}) AddWriteFailures(points, k, "ERROR_DISK_FULL");
   return points;
 }
 

@@ -11,6 +11,7 @@
 #include <cwchar>
 
 #include "platform/pending_io_error.h"
+#include "platform/system_error_text.h"
 #include "platform/windows/folder_path.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_path.h"
@@ -32,12 +33,6 @@ char found_name[kDiskNameCapacity + 1];
 
 const WidePath& PathOf(const Folder& folder) {
   return slots[folder.handle].path;
-}
-
-void RecordLastError() {
-  const DWORD code = GetLastError();
-  RecordIoError(code == 0 || code > 0xFFFC ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
-                                           : static_cast<std::uint16_t>(code));
 }
 
 // Takes a free slot for the folder at `path` (made whole), if it is a folder.
@@ -192,7 +187,7 @@ void RenameInFolder(const Folder& folder, const char* from, const char* to) {
   static WidePath from_path, to_path;
   if (!JoinWidePath(PathOf(folder), from, from_path) || !JoinWidePath(PathOf(folder), to, to_path))
     return RecordIoError(ERROR_INVALID_NAME);
-  if (!SysMoveFile(from_path.chars, to_path.chars)) RecordLastError();
+  if (!SysMoveFile(from_path.chars, to_path.chars)) RecordSystemError();
 }
 
 // Windows has no call that makes a folder's entries durable as such: the rename is written

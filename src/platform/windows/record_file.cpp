@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/pending_io_error.h"
+#include "platform/system_error_text.h"
 #include "platform/windows/folder_path.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_path.h"
@@ -16,12 +17,6 @@ WidePath path;
 
 // "An operation is not supported on a directory" (winerror.h of newer systems).
 constexpr std::uint16_t kDirectoryNotSupported = 336;
-
-void RecordLastError() {
-  const DWORD code = GetLastError();
-  RecordIoError(code == 0 || code > 0xFFFC ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
-                                           : static_cast<std::uint16_t>(code));
-}
 
 HANDLE HandleOf(const RecordFile& file) {
   return reinterpret_cast<HANDLE>(file.descriptor);
@@ -37,7 +32,7 @@ void Open(RecordFile& file) {
         (attributes & FILE_ATTRIBUTE_DIRECTORY))
       return RecordIoError(kDirectoryNotSupported);
     SetLastError(code);
-    return RecordLastError();
+    return RecordSystemError();
   }
   file.descriptor = reinterpret_cast<std::intptr_t>(handle);
 }
@@ -57,7 +52,7 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
     return RecordIoError(kNotRegularFileError);
   }
   if (!GetFileInformationByHandle(handle, &information)) {
-    RecordLastError();
+    RecordSystemError();
     SysCloseFile(handle);
     file.descriptor = -1;
     return;
@@ -76,7 +71,7 @@ void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
   const DWORD attributes =
       (protection.permissions & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
   HANDLE handle = SysCreateFile(path.chars, attributes);
-  if (handle == INVALID_HANDLE_VALUE) return RecordLastError();
+  if (handle == INVALID_HANDLE_VALUE) return RecordSystemError();
   file.descriptor = reinterpret_cast<std::intptr_t>(handle);
 }
 
@@ -85,7 +80,7 @@ void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
   while (done < size) {
     DWORD got = 0;
     if (!SysReadFile(HandleOf(file), record + done, static_cast<DWORD>(size - done), &got))
-      return RecordLastError();
+      return RecordSystemError();
     if (got == 0) return RecordIoError(kEndOfFileError);
     done += got;
   }
@@ -94,15 +89,15 @@ void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
 void WriteRecord(RecordFile& file, const std::uint8_t* record, std::size_t size) {
   DWORD written = 0;
   if (!SysWriteFile(HandleOf(file), record, static_cast<DWORD>(size), &written))
-    return RecordLastError();
+    return RecordSystemError();
   if (written != size) RecordIoError(kShortWriteError);
 }
 
 void SyncRecordFile(RecordFile& file) {
-  if (!SysFlushFile(HandleOf(file))) RecordLastError();
+  if (!SysFlushFile(HandleOf(file))) RecordSystemError();
 }
 
 void CloseRecordFile(RecordFile& file) {
-  if (!SysCloseFile(HandleOf(file))) RecordLastError();
+  if (!SysCloseFile(HandleOf(file))) RecordSystemError();
   file.descriptor = -1;
 }

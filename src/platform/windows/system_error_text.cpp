@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "platform/pending_io_error.h"
 #include "support/cp437_unicode.h"
 
 namespace {
@@ -12,6 +13,13 @@ namespace {
 char error_text[512];
 
 }  // namespace
+
+// A code that would read as none, or as one of the program's own, is a general failure.
+void RecordSystemError() {
+  const DWORD code = GetLastError();
+  RecordIoError(code == 0 || code > 0xFFFC ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
+                                           : static_cast<std::uint16_t>(code));
+}
 
 // The system's wording in code page 437, without the line end and the full stop that close
 // it, so that it reads as the end of the run's own line. A character the code page lacks
