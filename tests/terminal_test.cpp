@@ -55,6 +55,31 @@ TEST(Terminal, KeysThatHoldAYOrAnNInTheirBytesAnswerNothing) {
   EXPECT_EQ(folder.List(), kPhone);
 }
 
+// A key is one keystroke. A character of several bytes typed on a terminal that sends UTF-8
+// answers nothing, in the C locale too (as over ssh with no LANG), where its bytes one by one
+// would be code page 437 characters (the last byte of Ø and of 😀 is ÿ, which upper-cases to
+// Y); so does a part of one such character that comes alone.
+TEST(Terminal, ACharacterOfSeveralBytesIsOneKeyInEveryLocale) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (!LocaleAvailable(locale)) continue;
+    RunOptions options;
+    options.environment = {{"LC_ALL", locale}};
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                         {{"(y/n) ", "\xC3\x98"},          // Ø
+                                          {"(y/n) ", "\xF0\x9F\x98\x80"},  // 😀
+                                          {"(y/n) ", "\xF0\x9F\x98"},      // the start of 😀
+                                          {"(y/n) ", "\x1b\xC3\x98"},      // Alt+Ø
+                                          {"(y/n) ", "n"}},
+                                         options);
+    EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) N\r\n") << locale;
+    EXPECT_EQ(run.status, 0) << locale;
+    EXPECT_TRUE(run.settings_restored) << locale;
+    EXPECT_EQ(folder.List(), kPhone) << locale;
+  }
+}
+
 // "yes" and Enter typed at once: the y answers, and the rest must not reach the shell.
 TEST(Terminal, KeysTypedAheadAreDiscardedWithTheTerminalRestored) {
   RunOptions options;

@@ -42,12 +42,20 @@ void WriteAll(const char* data, std::size_t size) {
   }
 }
 
+// True for the bytes that a terminal in 8-bit mode takes as C1 controls (0x9B begins a
+// control sequence, as ESC [ does). In the C locale they would reach it raw, being code page
+// 437's letters there.
+bool IsC1Control(std::uint8_t byte) {
+  return byte >= 0x80 && byte <= 0x9F;
+}
+
 // Code-page-437 text, written in the locale's character set. A character that set lacks is
-// shown as a question mark; none is lacking in UTF-8, and the C locale passes every byte as it
-// is, as the console always did.
+// shown as a question mark; none is lacking in UTF-8. The C locale passes every byte as it is,
+// as the console always did, but for the C1 controls, which are shown as question marks too.
 void WriteText(std::string_view text) {
-  if (LocaleTextIsAscii() || std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<std::uint8_t>(c) < 0x80;
+  if (std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte < 0x80 || (LocaleTextIsAscii() && !IsC1Control(byte));
       })) {
     WriteAll(text.data(), text.size());
     return;
@@ -59,6 +67,8 @@ void WriteText(std::string_view text) {
     std::size_t length = 0;
     if (character < 0x80) {
       buffer[used++] = c;
+    } else if (LocaleTextIsAscii() && IsC1Control(character)) {
+      buffer[used++] = '?';
     } else if (EncodeLocaleText(&character, 1, buffer + used, sizeof buffer - used, length)) {
       used += length;
     } else {
@@ -130,12 +140,14 @@ void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
 // Reads the rest of the character of the locale's set that `first` begins. True with its
 // code-page-437 form in `key`; false for a character that code page 437 lacks. Bytes that
 // begin no character give their first byte as the code-page-437 character it is (a lone 0x98
-// is ÿ), and the bytes after it are read again as the next keys.
+// is ÿ), and the bytes after it are read again as the next keys. On a terminal a key is one
+// keystroke, whose bytes arrive together: bytes that begin a character and stop short of its
+// end are a part of one character, and give nothing.
 bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
   std::uint8_t bytes[MB_LEN_MAX] = {first};
   std::size_t count = 1;
   for (;;) {
-    switch (DecodeKeyBytes(bytes, count, key)) {
+    switch (DecodeKeyBytes(bytes, count, input_is_terminal, key)) {
       case KeyBytes::kCharacter:
         return true;
       case KeyBytes::kNoCp437Form:
@@ -146,6 +158,7 @@ bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
           ++count;
           continue;
         }
+        if (input_is_terminal && count > 1) return false;
         break;
       case KeyBytes::kUndecodable:
         break;
