@@ -111,11 +111,13 @@ TEST(Fondump, CsvOfBothLayoutsParsesBackToTheFields) {
   RunResult old_csv = Dump(folder, {"--csv", "OLD.FON"});
   EXPECT_EQ(old_csv.status, 0);
   auto rows = ParseCsv(old_csv.output);
-  ASSERT_EQ(rows.size(), 2u) << old_csv.output;  // the header and Ada; entry 2 has no texts
+  // The header and Ada, at 1 and at 101; entries 2 and 200 have no texts.
+  ASSERT_EQ(rows.size(), 3u) << old_csv.output;
   EXPECT_EQ(Join(rows[0]), kHeader4x);
   EXPECT_EQ(Join(rows[1]),
             "1,  Ada Byron  , 555-0101 ,65535,4660,22136,1,Notes,12/25/89,-1,7,9,"
             "Springfield   ,258");
+  EXPECT_EQ(rows[2][0], "101");
 
   RunResult new_csv = Dump(folder, {"--csv", "--all", "NEW.FON"});
   rows = ParseCsv(new_csv.output);
@@ -126,7 +128,7 @@ TEST(Fondump, CsvOfBothLayoutsParsesBackToTheFields) {
             "Springfield,0,0,258,65535");
   EXPECT_EQ(Join(rows[2]), "2,,,0,0,,,,-2147483648,0,0,,0,0,0,0");
   EXPECT_EQ(rows[200][0], "200");
-  EXPECT_EQ(rows[200][5], "N");
+  EXPECT_EQ(Join(rows[200]), "200,,,0,0,,,,-2147483648,0,0,,0,0,0,0");
 
   RunResult cp = Dump(folder, {"--csv", "CP.FON"});
   rows = ParseCsv(cp.output);
@@ -145,7 +147,8 @@ TEST(Fondump, JsonIsValidAndNamesEveryField) {
   ASSERT_FALSE(document.is_discarded()) << run.output;
   EXPECT_EQ(document["layout"], "4.x");
   EXPECT_EQ(document["converted"], false);
-  ASSERT_EQ(document["entries"].size(), 1u);
+  ASSERT_EQ(document["entries"].size(), 2u);
+  EXPECT_EQ(document["entries"][1]["entry"], 101);
   const auto& ada = document["entries"][0];
   EXPECT_EQ(ada["entry"], 1);
   EXPECT_EQ(ada["Text0"], "  Ada Byron  ");
@@ -352,7 +355,7 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
   for (const Case& c : cases) {
     const RunResult run = Dump(folder, {"--csv", c.path}, c.input);
     EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << c.path;
-    if (c.input.size() % 118 == 0) {
+    if (c.input == kOldFile) {
       EXPECT_EQ(run.output, from_file.output) << c.path;
     }
   }
