@@ -114,6 +114,26 @@ TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndContinuingReturnsToKeyMode) {
   EXPECT_EQ(folder.List(), kConverted);
 }
 
+// Continued in the background first (`bg`), the run must leave the terminal to the shell: it
+// neither changes its settings nor stops again for them; `fg` then brings back key mode.
+TEST(Terminal, CtrlZThenBgThenFgReturnsToKeyMode) {
+  RunOptions options;
+  options.job_control = true;
+  options.background_first = true;
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                       {{"(y/n) ", "\x1a"}, {"[continued]", "y\r"}}, options);
+  EXPECT_EQ(FromPrompt(run.output),
+            "Continue ? (y/n) [stopped, terminal as found]\r\n"
+            "[in the background, terminal as found]\r\n"
+            "[continued]\r\n" +
+                kAnsweredY);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), kConverted);
+}
+
 // Each signal whose default action ends the process, sent at the prompt: the process ends as
 // that signal ends it, with the terminal as it was found.
 TEST(Terminal, EverySignalThatEndsTheRunRestoresTheTerminal) {
@@ -149,6 +169,8 @@ TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
       {"create:1:pause", SIGUSR1},
       {"write:100:pause", SIGHUP},
       {"close:2:pause", SIGQUIT},
+      {"write:150:pause", SIGRTMIN},
+      {"create:1:pause", SIGRTMAX},
   };
   for (const auto& row : rows) {
     ScratchFolder folder;
