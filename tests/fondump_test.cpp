@@ -51,7 +51,8 @@ std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-// RFC 4180: fields split at commas, records at CR LF, quoted fields with doubled quotes.
+// RFC 4180: fields split at commas, quoted fields with doubled quotes. Records end at CR LF,
+// and, as real readers take them, at a bare CR or LF outside quotes too.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
   std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
   bool quoted = false;
@@ -70,9 +71,9 @@ std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
       quoted = true;
     } else if (c == ',') {
       records.back().emplace_back();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+    } else if (c == '\r' || c == '\n') {
       records.emplace_back(1);
-      ++i;
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
     } else {
       records.back().back() += c;
     }
@@ -260,8 +261,10 @@ TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
   EXPECT_EQ(Dump(folder, {"-q", "PHONE.FON"}).errors, "");
 }
 
-// Four version 4.x entries whose texts hold every byte value once, in order, in their full
-// length: 27, 19, 12 and 14 characters an entry.
+// Four version 4.x entries whose texts hold every byte value once, in their full length: 27,
+// 19, 12 and 14 characters an entry. In order, but CR trades places with the full stop, so
+// that LF (in Text0) and CR (first in Text57) each stand in a field without the other, and
+// without a comma or a quote.
 std::string EveryByteInTexts(std::string& expected_texts) {
   const struct { std::size_t offset, length; } texts[] = {{0, 27}, {30, 19}, {57, 12}, {87, 14}};
   std::string file;
@@ -270,7 +273,11 @@ std::string EveryByteInTexts(std::string& expected_texts) {
     Entry entry;
     for (const auto& t : texts) {
       std::string chars;
-      while (chars.size() < t.length && next < 256) chars += static_cast<char>(next++);
+      while (chars.size() < t.length && next < 256) {
+        const int byte = next == '\r' ? '.' : next == '.' ? '\r' : next;
+        chars += static_cast<char>(byte);
+        ++next;
+      }
       entry.Text(t.offset, static_cast<unsigned>(chars.size()), chars);
       expected_texts += chars;
     }
