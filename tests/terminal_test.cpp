@@ -71,6 +71,8 @@ TEST(Terminal, ACharacterOfSeveralBytesIsOneKeyInEveryLocale) {
                                           {"(y/n) ", "\xF0\x9F\x98\x80"},  // 😀
                                           {"(y/n) ", "\xF0\x9F\x98"},      // the start of 😀
                                           {"(y/n) ", "\x1b\xC3\x98"},      // Alt+Ø
+                                          {"(y/n) ", "\x1b[1\xC3\x98"},    // cut short by Ø
+                                          {"(y/n) ", "\x1bO\xC3\x98"},     // the same
                                           {"(y/n) ", "n"}},
                                          options);
     EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) N\r\n") << locale;

@@ -239,6 +239,19 @@ std::uint8_t ScanCodeOfTilde(int number) {
   }
 }
 
+// The byte that ends a control sequence.
+bool IsFinalByte(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// A byte that can be no part of the sequence read so far (a control character, the first byte
+// of a character of several bytes) ends it, as no known key, and is read again as the next key:
+// the rest of a character must not be taken for a key of its own.
+std::uint8_t EndsNoSequence(std::uint8_t byte) {
+  ReadAgain(&byte, 1);
+  return 0;
+}
+
 // Reads a control sequence after its "ESC [", to its final byte. Gives the scan code of a
 // known key, or 0. The console of Linux sends F1-F5 as ESC [ [ A-E.
 std::uint8_t ReadControlSequence() {
@@ -251,16 +264,17 @@ std::uint8_t ReadControlSequence() {
     if (ReadByte(byte, kSequenceGapMs) != 1) return 0;
     if (first_byte && byte == '[') {
       if (ReadByte(byte, kSequenceGapMs) != 1) return 0;
+      if (!IsFinalByte(byte)) return EndsNoSequence(byte);
       return (byte >= 'A' && byte <= 'E') ? static_cast<std::uint8_t>(kF1 + byte - 'A') : 0;
     }
     if (byte >= '0' && byte <= '9') {
       if (first_parameter) number = std::min(number * 10 + (byte - '0'), kNumberCap);
     } else if (byte == ';') {
       first_parameter = false;  // a modifier (Shift, Ctrl) follows; the key stays the same
-    } else if (byte >= 0x40 && byte <= 0x7E) {
+    } else if (IsFinalByte(byte)) {
       return byte == '~' ? ScanCodeOfTilde(number) : ScanCodeOfFinal(byte);
     } else if (byte < 0x20 || byte > 0x3F) {
-      return 0;
+      return EndsNoSequence(byte);
     }
   }
 }
@@ -283,7 +297,7 @@ Escape ReadEscapeSequence(std::uint8_t& scan_code) {
   }
   if (byte == 'O') {  // SS3: ESC O A .. ESC O S; ESC O alone is Alt+O
     if (ReadByte(byte, kSequenceGapMs) != 1) return Escape::kNothing;
-    scan_code = ScanCodeOfFinal(byte);
+    scan_code = IsFinalByte(byte) ? ScanCodeOfFinal(byte) : EndsNoSequence(byte);
   } else if (byte == '[') {
     scan_code = ReadControlSequence();
   } else {
