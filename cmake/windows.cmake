@@ -60,3 +60,6 @@ set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL windows_zip)
 set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 cmake_language(DEFER CALL include ${PROJECT_SOURCE_DIR}/packaging/windows/zip.cmake)
+
+# The version resource and application manifest of each program.
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)
