@@ -46,11 +46,10 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # faults in their place.
 set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
 
-# fondump converts code page 437 with the system's MultiByteToWideChar, and its command line
-# finds the Windows console's forms of the two terminal notions it uses.
+# fondump converts code page 437 with the system's MultiByteToWideChar; the companions' host
+# calls are the Windows console's and the C runtime's.
 set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
-cmake_language(DEFER CALL target_include_directories fondump BEFORE PRIVATE
-               ${PROJECT_SOURCE_DIR}/src/tools/fondump/windows/posix)
+set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
 
 # The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
 # pages that the other install rules add.

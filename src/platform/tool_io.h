@@ -1,0 +1,49 @@
+// What the companion programs (fondump, fonsample) ask of the host: their arguments, the
+// terminal that standard output may go to, an input read whole, their output, and a new file.
+// fonconv's own console and record files are console.h and record_file.h; these calls serve
+// programs that read and write bytes and UTF-8 text as a filter does. One implementation per
+// host, in linux/ and windows/.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The program's arguments in the form that the calls below take for names and that messages
+// show: on Linux as given; on Windows as the C runtime gives them.
+char** ToolArguments(int argc, char** argv);
+
+// Whether standard output goes to a terminal (a console).
+bool StandardOutputIsTerminal();
+
+// The columns of the terminal that standard output goes to, as the terminal tells them; 0 when
+// it goes elsewhere or the terminal does not tell.
+std::size_t TerminalColumns();
+
+// What ReadWholeInput found.
+struct InputSize {
+  std::uint64_t bytes = 0;  // the bytes read, at most `limit`
+  bool endless = false;     // the input went on past `limit`, where the reading stopped
+};
+
+// Reads the file `name` (standard input when `name` is nullptr) to its end, or to `limit`
+// bytes when it goes on (a pipe or a device may never end): its first `room` bytes into
+// `into`, the rest only counted, so that a pipe or a device is measured like a file. False,
+// with the system's reason in `reason`, when it cannot be opened or read.
+bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std::uint64_t limit,
+                    InputSize& size, std::string& reason);
+
+// Writes `bytes` to standard output, whole, continuing a write that stores part. False, with
+// the system's reason, when it cannot (a full disk, a closed pipe); the bytes may then be
+// written in part.
+bool WriteStandardOutput(std::string_view bytes, std::string& reason);
+
+// Writes `text`, a message, to standard error. A message that cannot be written is lost: there
+// is nowhere else to say so.
+void WriteStandardError(std::string_view text);
+
+// Creates the file `name`, which must not exist yet (an existing file is never replaced), and
+// writes `bytes` into it. A file written in part is removed. False, with the system's reason,
+// when it cannot be created or written whole.
+bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason);
