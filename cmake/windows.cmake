@@ -50,6 +50,8 @@ set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
 # calls are the Windows console's and the C runtime's.
 set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
 set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
+# They use the Windows layer's paths and error texts.
+cmake_language(DEFER CALL target_link_libraries tool_options PUBLIC fonconv_core)
 
 # The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
 # pages that the other install rules add.

@@ -11,8 +11,9 @@
 #include <string_view>
 
 // The program's arguments in the form that the calls below take for names and that messages
-// show: on Linux as given; on Windows as the C runtime gives them.
-char** ToolArguments(int argc, char** argv);
+// show: on Linux as given; on Windows the UTF-16 command line's, in UTF-8, and `argc` their
+// count (the names among them are opened by their own UTF-16).
+char** ToolArguments(int& argc, char** argv);
 
 // Whether standard output goes to a terminal (a console).
 bool StandardOutputIsTerminal();

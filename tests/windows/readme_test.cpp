@@ -95,7 +95,11 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fondump.exe", {"--x", "PHONE.FON"}, {}, ""},
       {"fondump.exe", {"PHONE.FON"}, {{"PHONE.FON", ""}}, ""},
       {"fondump.exe", {"PHONE.FON"}, {{"PHONE.FON", phonebook.substr(0, 1180)}}, ""},
+      {"fondump.exe", {"CON.FON"}, {}, ""},
+      {"fondump.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
       {"fonsample.exe", {}, {}, ""},
+      {"fonsample.exe", {"CON.FON"}, {}, ""},
+      {"fonsample.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
       {"fonsample.exe", {"A.FON", "B.FON"}, {}, ""},
   };
   const std::string readme = Flowed(Readme());

@@ -28,7 +28,7 @@ int WriteAll(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-char** ToolArguments(int, char** argv) {
+char** ToolArguments(int&, char** argv) {
   return argv;
 }
 
