@@ -242,18 +242,11 @@ bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std:
   }
   static char beyond[1 << 16];
   DWORD error = 0;
-  for (;;) {
-    if (size.bytes >= limit) {
-      size.bytes = limit;
-      size.endless = true;
-      break;
-    }
-    char* at = size.bytes < room ? reinterpret_cast<char*>(into) + size.bytes : beyond;
-    const std::size_t free =
-        size.bytes < room ? room - static_cast<std::size_t>(size.bytes) : sizeof beyond;
+  char* at = nullptr;
+  while (const std::size_t count =
+             NextInputRead(size, into, room, limit, beyond, sizeof beyond, at)) {
     DWORD got = 0;
-    if (!ReadFile(file, at, static_cast<DWORD>(free < sizeof beyond ? free : sizeof beyond), &got,
-                  nullptr)) {
+    if (!ReadFile(file, at, static_cast<DWORD>(count), &got, nullptr)) {
       error = GetLastError();
       // The end of a pipe whose writer has closed it.
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) error = 0;
