@@ -8,10 +8,6 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/zip/LICENSE.t
                NEWLINE_STYLE WIN32)
 install(FILES ${PROJECT_BINARY_DIR}/zip/LICENSE.txt DESTINATION .
         COMPONENT ${FONCONV_ZIP_COMPONENT})
-configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${PROJECT_BINARY_DIR}/zip/README.txt
-               @ONLY NEWLINE_STYLE WIN32)
-install(FILES ${PROJECT_BINARY_DIR}/zip/README.txt DESTINATION .
-        COMPONENT ${FONCONV_ZIP_COMPONENT})
 
 # The manual pages beside the programs, as HTML that any browser opens (mandoc -Thtml), with
 # the version this build gives them.
@@ -30,6 +26,17 @@ foreach(page fonconv fondump fonsample)
   add_custom_command(OUTPUT ${html} COMMAND ${FONCONV_MANDOC} -Thtml ${source} > ${html}
                      DEPENDS ${source} VERBATIM)
   list(APPEND FONCONV_ZIP_PAGES ${html})
+  # README.txt's line for the page, in its list of what the folder holds (CR LF, as the
+  # rest of it: configure_file changes only the line ends of the template itself).
+  string(SUBSTRING "${page}.html                 " 0 17 name_column)
+  string(APPEND FONCONV_ZIP_PAGE_LINES
+         "    ${name_column}the manual page of ${page}.exe, for any web browser\r\n")
 endforeach()
 add_custom_target(windows_zip_pages ALL DEPENDS ${FONCONV_ZIP_PAGES})
 install(FILES ${FONCONV_ZIP_PAGES} DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
+
+# README.txt, with the list of the pages made above.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${PROJECT_BINARY_DIR}/zip/README.txt
+               @ONLY NEWLINE_STYLE WIN32)
+install(FILES ${PROJECT_BINARY_DIR}/zip/README.txt DESTINATION .
+        COMPONENT ${FONCONV_ZIP_COMPONENT})
