@@ -162,26 +162,36 @@ bool IsConsole(HANDLE handle) {
   return GetConsoleMode(handle, &mode) != 0;
 }
 
-// Writes all of `bytes` to `handle`; 0, or the system's code for the write that failed.
-DWORD WriteAll(HANDLE handle, std::string_view bytes) {
-  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
-  if (IsConsole(handle)) {
-    const std::wstring wide = WideOf(bytes);
+// Writes `text`, UTF-8, to the console `console` as UTF-16, a part at a time, each part whole
+// characters; 0, or the system's code for the write that failed.
+DWORD WriteConsoleText(HANDLE console, std::string_view text) {
+  constexpr std::size_t kPart = 8192;
+  while (!text.empty()) {
+    std::size_t part = text.size();
+    if (part > kPart) {
+      part = kPart;
+      // Back to the start of the character that the cut would split.
+      while (part > kPart - 4 && (static_cast<unsigned char>(text[part]) & 0xC0) == 0x80) --part;
+    }
+    const std::wstring wide = WideOf(text.substr(0, part));
     std::size_t done = 0;
     while (done < wide.size()) {
-      std::size_t part = wide.size() - done < 8192 ? wide.size() - done : 8192;
-      // A surrogate pair stays in one call.
-      if (done + part < wide.size() && wide[done + part - 1] >= 0xD800 &&
-          wide[done + part - 1] <= 0xDBFF)
-        --part;
       DWORD written = 0;
-      if (!WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(part), &written, nullptr))
+      if (!WriteConsoleW(console, wide.data() + done, static_cast<DWORD>(wide.size() - done),
+                         &written, nullptr))
         return GetLastError();
       if (written == 0) return ERROR_WRITE_FAULT;  // no progress: no use trying again
       done += written;
     }
-    return 0;
+    text.remove_prefix(part);
   }
+  return 0;
+}
+
+// Writes all of `bytes` to `handle`; 0, or the system's code for the write that failed.
+DWORD WriteAll(HANDLE handle, std::string_view bytes) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  if (IsConsole(handle)) return WriteConsoleText(handle, bytes);
   std::size_t done = 0;
   while (done < bytes.size()) {
     const std::size_t left = bytes.size() - done;
