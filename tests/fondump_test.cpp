@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_records.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
 
@@ -51,35 +52,8 @@ std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-// RFC 4180: fields split at commas, quoted fields with doubled quotes. Records end at CR LF,
-// and, as real readers take them, at a bare CR or LF outside quotes too.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        records.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        records.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      records.back().emplace_back();
-    } else if (c == '\r' || c == '\n') {
-      records.emplace_back(1);
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      records.back().back() += c;
-    }
-  }
-  records.pop_back();  // after the last CR LF
-  return records;
+  return ReadCsvRecords(text);
 }
 
 // A version 4.x entry with code-page-437 letters, a control character and a quote in its texts.

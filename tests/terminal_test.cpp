@@ -99,41 +99,28 @@ TEST(Terminal, KeysTypedAheadAreDiscardedWithTheTerminalRestored) {
 // Ctrl-Z at the prompt under a shell with job control: while stopped the terminal is as the
 // program found it; continued, it is in key mode again, so a y typed with Enter answers at once
 // and neither is echoed (in line mode the terminal would show "y" and a line end first).
+// Continued in the background first (`bg`), the run leaves the terminal to the shell: it
+// neither changes its settings nor stops again for them, and `fg` then brings back key mode.
 TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndContinuingReturnsToKeyMode) {
-  RunOptions options;
-  options.job_control = true;
-  ScratchFolder folder;
-  folder.Put(kPhone);
-  const std::string suspend = "\x1a";  // the terminal's stop character (VSUSP) by default
-  RunResult run = RunFonconvOnTerminal(folder, {"phone"},
-                                       {{"(y/n) ", suspend}, {"[continued]", "y\r"}}, options);
-  EXPECT_EQ(FromPrompt(run.output),
-            "Continue ? (y/n) [stopped, terminal as found]\r\n"
-            "[continued]\r\n" +
-                kAnsweredY);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.settings_restored);
-  EXPECT_EQ(folder.List(), kConverted);
-}
-
-// Continued in the background first (`bg`), the run must leave the terminal to the shell: it
-// neither changes its settings nor stops again for them; `fg` then brings back key mode.
-TEST(Terminal, CtrlZThenBgThenFgReturnsToKeyMode) {
-  RunOptions options;
-  options.job_control = true;
-  options.background_first = true;
-  ScratchFolder folder;
-  folder.Put(kPhone);
-  RunResult run = RunFonconvOnTerminal(folder, {"phone"},
-                                       {{"(y/n) ", "\x1a"}, {"[continued]", "y\r"}}, options);
-  EXPECT_EQ(FromPrompt(run.output),
-            "Continue ? (y/n) [stopped, terminal as found]\r\n"
-            "[in the background, terminal as found]\r\n"
-            "[continued]\r\n" +
-                kAnsweredY);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.settings_restored);
-  EXPECT_EQ(folder.List(), kConverted);
+  for (bool background_first : {false, true}) {
+    RunOptions options;
+    options.job_control = true;
+    options.background_first = background_first;
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    const std::string suspend = "\x1a";  // the terminal's stop character (VSUSP) by default
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                         {{"(y/n) ", suspend}, {"[continued]", "y\r"}}, options);
+    EXPECT_EQ(FromPrompt(run.output),
+              "Continue ? (y/n) [stopped, terminal as found]\r\n" +
+                  std::string(background_first ? "[in the background, terminal as found]\r\n"
+                                               : "") +
+                  "[continued]\r\n" + kAnsweredY)
+        << (background_first ? "bg, then fg" : "fg");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.settings_restored);
+    EXPECT_EQ(folder.List(), kConverted);
+  }
 }
 
 // Each signal whose default action ends the process, sent at the prompt: the process ends as

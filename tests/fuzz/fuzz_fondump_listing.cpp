@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../csv_records.h"
 #include "convert/phone_file.h"
 #include "support/date_picture.h"
 #include "tools/fondump/listing.h"
@@ -28,40 +29,6 @@ namespace {
 
 void Require(bool holds) {
   if (!holds) __builtin_trap();
-}
-
-using Records = std::vector<std::vector<std::string>>;
-
-// RFC 4180, with a bare CR or LF outside quotes also ending a record.
-Records ReadCsv(const std::string& text) {
-  Records records(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        records.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        records.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      records.back().emplace_back();
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      records.emplace_back(1);
-    } else {
-      records.back().back() += c;
-    }
-  }
-  Require(!quoted);
-  Require(records.back().size() == 1 && records.back()[0].empty());  // after the last line end
-  records.pop_back();
-  return records;
 }
 
 std::string WithNulBack(std::string field) {
@@ -120,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Listing listing = BuildListing(file, file_size, request);
   if (listing.status != ListingStatus::kListed) return 0;
 
-  const Records csv = ReadCsv(CsvText(listing));
+  const std::string csv_text = CsvText(listing);
+  Require(csv_text.size() >= 2 && csv_text.compare(csv_text.size() - 2, 2, "\r\n") == 0);
+  const auto csv = ReadCsvRecords(csv_text);
   Require(csv.size() == listing.entries.size() + 1);
   const nlohmann::json json = nlohmann::json::parse(JsonText(listing), nullptr, false);
   Require(!json.is_discarded() && json["entries"].is_array());
