@@ -38,23 +38,31 @@ std::string WithNulBack(std::string field) {
   return field;
 }
 
-// Through the C library's converter; false when the text is not UTF-8 of code page 437.
-bool Convert(const char* to, const char* from, const std::string& text, std::string& out) {
-  iconv_t converter = iconv_open(to, from);
+iconv_t Converter(const char* to) {
+  static iconv_t to_cp437 = iconv_open("CP437", "UTF-8");
+  static iconv_t to_utf32 = iconv_open("UTF-32LE", "UTF-8");
+  iconv_t converter = std::strcmp(to, "CP437") == 0 ? to_cp437 : to_utf32;
   Require(converter != reinterpret_cast<iconv_t>(-1));
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  return converter;
+}
+
+// UTF-8 through the C library's converter, to code page 437 or UTF-32; false when the text is
+// not UTF-8, or not of code page 437.
+bool Convert(const char* to, const std::string& text, std::string& out) {
+  iconv_t converter = Converter(to);
   out.assign(text.size() * 4 + 4, '\0');
   char* in = const_cast<char*>(text.data());
   char* out_at = out.data();
   std::size_t in_left = text.size(), out_left = out.size();
   const bool converted = iconv(converter, &in, &in_left, &out_at, &out_left) == 0;
-  iconv_close(converter);
   out.resize(out.size() - out_left);
   return converted && in_left == 0;
 }
 
 void RequirePlainLines(const std::string& text) {
   std::string wide;
-  Require(Convert("UTF-32LE", "UTF-8", text, wide));
+  Require(Convert("UTF-32LE", text, wide));
   for (char ch : text) {
     const auto c = static_cast<unsigned char>(ch);
     Require(c == '\n' || (c >= 0x20 && c != 0x7F));
@@ -123,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::strcmp(field.name, place.name) != 0) continue;
         const std::size_t length = std::min<std::size_t>(raw[place.offset], place.capacity);
         std::string bytes;
-        Require(Convert("CP437", "UTF-8", field.text, bytes));
+        Require(Convert("CP437", field.text, bytes));
         Require(bytes == std::string(reinterpret_cast<const char*>(raw + place.offset + 1), length));
       }
     }
