@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "convert/phone_entry_4x.h"
 #include "base/little_endian.h"
+#include "convert/phone_entry_4x.h"
 #include "tools/option_problem.h"
 
 namespace {

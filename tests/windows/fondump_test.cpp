@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/cp437_unicode.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
-#include "base/cp437_unicode.h"
 
 namespace {
 
