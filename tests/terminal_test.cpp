@@ -73,7 +73,8 @@ TEST(Terminal, ACharacterOfSeveralBytesIsOneKeyInEveryLocale) {
                                           {"(y/n) ", "\x1b\xC3\x98"},      // Alt+Ø
                                           {"(y/n) ", "\x1b[1\xC3\x98"},    // cut short by Ø
                                           {"(y/n) ", "\x1bO\xC3\x98"},     // the same
-                                          {"(y/n) ", "n"}},
+                                          {"(y/n) ", "\xE0\x82\x98"},      // overlong
+                                          {"(y/n) ", "\xF0\x9F\x98n"}},    // cut short by n
                                          options);
     EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) N\r\n") << locale;
     EXPECT_EQ(run.status, 0) << locale;

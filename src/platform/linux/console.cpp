@@ -142,7 +142,7 @@ void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
 // begin no character give their first byte as the code-page-437 character it is (a lone 0x98
 // is ÿ), and the bytes after it are read again as the next keys. On a terminal a key is one
 // keystroke, whose bytes arrive together: bytes that begin a character and stop short of its
-// end are a part of one character, and give nothing.
+// end, or that a byte not of it cuts short, are a part of one character, and give nothing.
 bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
   std::uint8_t bytes[MB_LEN_MAX] = {first};
   std::size_t count = 1;
@@ -161,6 +161,16 @@ bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
         if (input_is_terminal && count > 1) return false;
         break;
       case KeyBytes::kUndecodable:
+        // On a terminal, bytes that began a character and one more that does not go on with
+        // it: the first ones are a part of one character, and give nothing. So does the last
+        // when it begins nothing of its own either (the end of a character that is none, such
+        // as an overlong form); else it is the next key.
+        if (input_is_terminal && count > 2) {
+          std::uint8_t alone;
+          if (DecodeKeyBytes(&bytes[count - 1], 1, true, alone) != KeyBytes::kUndecodable)
+            ReadAgain(&bytes[count - 1], 1);
+          return false;
+        }
         break;
     }
     key = bytes[0];
