@@ -210,7 +210,9 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
       {{"DIR.FON"}, 1, "fondump: DIR.FON: Is a directory\n"},
       {{"--converted", "NEW.FON"}, 1, "fondump: NEW.FON looks like version 4.2"},
       {{}, 2, "fondump: no FILE given\nUsage: fondump"},
-      {{"a", "b"}, 2, "fondump: only one FILE is shown at a time\nUsage: fondump"},
+      {{"a", "b"},
+       1,
+       "fondump: a: No such file or directory\nfondump: b: No such file or directory\n"},
       {{"--bogus", "NEW.FON"}, 2, "fondump: unrecognized option '--bogus'\nUsage: fondump"},
       {{"--layout", "5", "NEW.FON"}, 2, "fondump: --layout takes auto, 4x or 42\n"},
       {{"--csv", "--json", "NEW.FON"}, 2, "fondump: --csv and --json exclude each other\n"},
@@ -360,14 +362,20 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
   EXPECT_EQ(nlohmann::json::parse(json.output, nullptr, false)["file"], "standard input");
 }
 
-// An input that never ends is measured only so far, and said to be longer.
+// An input that never ends is measured only so far, and said to hold at least that much.
 TEST(Fondump, AnEndlessInputIsReadOnlySoFar) {
   ScratchFolder folder;
   RunResult run = Dump(folder, {"--layout", "4x", "--csv", "/dev/zero"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.errors.find("fondump: /dev/zero: holds more than 67108864 bytes, not 23600;"),
+  EXPECT_NE(run.errors.find("fondump: /dev/zero: holds at least 67108864 bytes (it was read no "
+                            "further), not 23600;"),
             std::string::npos)
       << run.errors;
+  run = Dump(folder, {"/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fondump: /dev/zero holds at least 67108864 bytes (it was read no further): it is "
+            "not a phonebook (--layout 4x or 42 shows it anyway)\n");
 }
 
 TEST(Fondump, OnlyDataOnStandardOutputAndQuietSilencesTheNotes) {
@@ -495,7 +503,8 @@ TEST(Fondump, HelpFitsInEightyColumns) {
 TEST(Fondump, OptionErrorsAreToldApartAndNameTheOption) {
   ScratchFolder folder;
   folder.Put({{"NEW.FON", NewFile()}});
-  const std::string kTail = "\nUsage: fondump [OPTION]... FILE\nTry 'fondump --help' for more.\n";
+  const std::string kTail =
+      "\nUsage: fondump [OPTION]... FILE...\nTry 'fondump --help' for more.\n";
   const struct {
     std::vector<std::string> args;
     std::string problem;
@@ -552,12 +561,13 @@ TEST(Companions, AllThreeProgramsShowOneVersion) {
 TEST(Companions, FonsampleExplainsItselfAndWritesOnlyWhenAsked) {
   RunOptions options;
   options.binary = FONSAMPLE_BINARY;
-  const std::string kTail = "Usage: fonsample [--full] FILE\nTry 'fonsample --help' for more.\n";
+  const std::string kTail =
+      "Usage: fonsample [OPTION]... FILE\nTry 'fonsample --help' for more.\n";
   ScratchFolder folder;
   for (const char* option : {"--help", "-h"}) {
     const RunResult help = RunFonconv(folder, {option}, "", options);
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.substr(0, 31), "Usage: fonsample [--full] FILE\n");
+    EXPECT_EQ(FirstLine(help.output), "Usage: fonsample [OPTION]... FILE");
     EXPECT_NE(help.output.find("--full"), std::string::npos);
   }
   const struct {
