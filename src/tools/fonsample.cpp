@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "convert/phone_entry_4x.h"
+#include "base/little_endian.h"
 #include "platform/tool_io.h"
-#include "support/little_endian.h"
 #include "tools/option_table.h"
 
 namespace {
