@@ -59,8 +59,8 @@ bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std:
       break;
     }
     char* at = size.bytes < room ? reinterpret_cast<char*>(into) + size.bytes : beyond;
-    const std::size_t free =
-        size.bytes < room ? room - static_cast<std::size_t>(size.bytes) : sizeof beyond;
+    const std::size_t free = size.bytes < room ? room - static_cast<std::size_t>(size.bytes)
+                                               : sizeof beyond;
     const ssize_t got = read(descriptor, at, free < sizeof beyond ? free : sizeof beyond);
     if (got == 0) break;
     if (got < 0 && errno == EINTR) continue;

@@ -68,10 +68,9 @@ bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std:
       break;
     }
     char* at = size.bytes < room ? reinterpret_cast<char*>(into) + size.bytes : beyond;
-    const std::size_t free =
-        size.bytes < room ? room - static_cast<std::size_t>(size.bytes) : sizeof beyond;
-    const int got =
-        _read(descriptor, at, static_cast<unsigned>(free < kMostACall ? free : kMostACall));
+    const std::size_t free = size.bytes < room ? room - static_cast<std::size_t>(size.bytes)
+                                               : sizeof beyond;
+    const int got = _read(descriptor, at, static_cast<unsigned>(free < kMostACall ? free : kMostACall));
     if (got == 0) break;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
@@ -96,8 +95,8 @@ void WriteStandardError(std::string_view text) {
 }
 
 bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
-  const int descriptor =
-      _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  const int descriptor = _open(name, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                               _S_IREAD | _S_IWRITE);
   if (descriptor < 0) {
     reason = std::strerror(errno);
     return false;
