@@ -22,8 +22,10 @@ link_libraries(fonconv_binary_mode)
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# fondump converts code page 437 with the system's MultiByteToWideChar.
+# fondump converts code page 437 with the system's MultiByteToWideChar; the companions' host
+# calls are the Windows console's and the C runtime's.
 set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
+set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
 
 # The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
 # pages that the other install rules add.
