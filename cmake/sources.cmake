@@ -35,7 +35,8 @@ set(FONDUMP_LISTING_SOURCES
 # takes one. The file layer's system calls are a unit of their own (system_calls.h of the
 # host's folder): the programs link the plain calls, the test build fonconv_faulty a test plan
 # in their place, and both the same objects otherwise. fondump's code page 437 conversion is
-# the host's too: iconv on Linux, the system's on Windows, the code page's table in the page.
+# the host's too: iconv on Linux, the system's on Windows, the code page's table in the page;
+# so are the companions' calls on the host (tool_io.cpp).
 set(FONCONV_PLATFORM_SOURCES
   src/platform/common/argument_requests.cpp
   src/platform/common/pending_io_error.cpp
@@ -57,7 +58,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
   set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_iconv.cpp)
-  set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)  # the companions' host calls
+  set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   list(APPEND FONCONV_PLATFORM_SOURCES
     src/platform/windows/clock.cpp

@@ -18,3 +18,5 @@ link_libraries(fonconv_binary_mode)
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
+# The version resource and application manifest of each program.
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)

@@ -11,8 +11,9 @@
 #include <string_view>
 
 // The program's arguments in the form that the calls below take for names and that messages
-// show: on Linux as given; on Windows as the C runtime gives them.
-char** ToolArguments(int argc, char** argv);
+// show: on Linux as given; on Windows the UTF-16 command line's, in UTF-8, and `argc` their
+// count (the names among them are opened by their own UTF-16).
+char** ToolArguments(int& argc, char** argv);
 
 // Whether standard output goes to a terminal (a console).
 bool StandardOutputIsTerminal();
@@ -33,6 +34,27 @@ struct InputSize {
 // with the system's reason in `reason`, when it cannot be opened or read.
 bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std::uint64_t limit,
                     InputSize& size, std::string& reason);
+
+// For the hosts' ReadWholeInput: where the next read goes, after the `size.bytes` read so far:
+// into `into` while its `room` lasts, then into `beyond`, whose bytes are only counted. Gives
+// the count that read may take, at most `beyond_size`; 0, with `size.endless` set, once
+// `limit` bytes have been read.
+inline std::size_t NextInputRead(InputSize& size, std::uint8_t* into, std::size_t room,
+                                 std::uint64_t limit, char* beyond, std::size_t beyond_size,
+                                 char*& at) {
+  if (size.bytes >= limit) {
+    size.bytes = limit;
+    size.endless = true;
+    return 0;
+  }
+  if (size.bytes >= room) {
+    at = beyond;
+    return beyond_size;
+  }
+  at = reinterpret_cast<char*>(into) + size.bytes;
+  const std::size_t left = room - static_cast<std::size_t>(size.bytes);
+  return left < beyond_size ? left : beyond_size;
+}
 
 // Writes `bytes` to standard output, whole, continuing a write that stores part. False, with
 // the system's reason, when it cannot (a full disk, a closed pipe); the bytes may then be

@@ -28,7 +28,7 @@ int WriteAll(int descriptor, std::string_view bytes) {
 
 }  // namespace
 
-char** ToolArguments(int, char** argv) {
+char** ToolArguments(int&, char** argv) {
   return argv;
 }
 
@@ -52,16 +52,10 @@ bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std:
   }
   static char beyond[1 << 16];
   int error = 0;
-  for (;;) {
-    if (size.bytes >= limit) {
-      size.bytes = limit;
-      size.endless = true;
-      break;
-    }
-    char* at = size.bytes < room ? reinterpret_cast<char*>(into) + size.bytes : beyond;
-    const std::size_t free = size.bytes < room ? room - static_cast<std::size_t>(size.bytes)
-                                               : sizeof beyond;
-    const ssize_t got = read(descriptor, at, free < sizeof beyond ? free : sizeof beyond);
+  char* at = nullptr;
+  while (const std::size_t count =
+             NextInputRead(size, into, room, limit, beyond, sizeof beyond, at)) {
+    const ssize_t got = read(descriptor, at, count);
     if (got == 0) break;
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
