@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "convert/phone_entry_4x.h"
 #include "base/little_endian.h"
+#include "convert/phone_entry_4x.h"
 #include "platform/tool_io.h"
 #include "tools/option_table.h"
 
