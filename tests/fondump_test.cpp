@@ -691,10 +691,11 @@ TEST(Fondump, SeveralFilesAreShownInTurnAndABadOneIsNamed) {
   }
   // Files of one layout keep that layout's columns.
   const RunResult same = Dump(folder, {"--csv", "-q", "OLD.FON", "OLD.FON"});
-  EXPECT_EQ(same.output, "file," + kHeader4x + "\r\nOLD.FON," +
-                             Join(ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output)[1]) +
-                             "\r\nOLD.FON," +
-                             Join(ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output)[1]) + "\r\n");
+  const auto old_rows = ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output);
+  std::string both = "file," + kHeader4x + "\r\n";
+  for (int copy = 0; copy < 2; ++copy)
+    for (std::size_t r = 1; r < old_rows.size(); ++r) both += "OLD.FON," + Join(old_rows[r]) + "\r\n";
+  EXPECT_EQ(same.output, both);
 
   // JSON: an array of the objects that each file gives alone.
   run = Dump(folder, with({"--json"}));
