@@ -70,7 +70,13 @@ async function loadFonconvCore() {
       return module.HEAPU8.slice(at, at + PhonebookSize);
     },
 
-    // The name fonconv gives the file's backup, or '' when the name is too long for it.
+    // The name the converted file takes as fonconv leaves it (PHONE.FON for PHONE.FON, and for
+    // a PHONE.OLD opened again), or '' when the name is too long for fonconv.
+    phoneFileName() {
+      return module.UTF8ToString(module._PhoneFileNameOf());
+    },
+
+    // The name fonconv gives the converted file's backup, or '' when the name is too long.
     backupName() {
       return module.UTF8ToString(module._BackupFileName());
     },

@@ -1,9 +1,10 @@
 // The functions the page calls in the WebAssembly module. The page puts a phonebook's bytes in
 // the module's buffer and hands it the start month; the module gives back fondump's listing of
-// it, the converted phonebook as fonconv writes it, and the backup's name. Nothing here touches
+// it, the converted phonebook as fonconv writes it, and the names of both files. Nothing here touches
 // a file, the clock or the console: the page does all input and output.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -122,14 +123,38 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
   return converted[0].bytes;
 }
 
-// The name fonconv gives the file's backup: phone.fon becomes phone.old, PHONE.FON (or
-// Phone.Fon) PHONE.OLD (Phone.OLD), and any other name takes the extension OLD. "" for a
+// The name the converted file takes, as fonconv leaves it for a file of this name: the name
+// itself when its extension is FON in any letter case, as fonconv finds the file; any other
+// name (a backup PHONE.OLD opened again, a name with no extension or another one) takes the
+// extension FON, in lower case for a name without capitals. "" for a name that would not fit
+// in 255 characters, which fonconv refuses.
+EMSCRIPTEN_KEEPALIVE const char* PhoneFileNameOf() {
+  const Text255 name = MakeText(file_name);
+  std::uint16_t dot = 0;
+  const bool has_extension = FindExtensionDot(name, dot);
+  const std::string_view extension =
+      has_extension ? std::string_view(file_name).substr(dot) : std::string_view();
+  const bool is_fon = extension.size() == 3 && (extension[0] | 0x20) == 'f' &&
+                      (extension[1] | 0x20) == 'o' && (extension[2] | 0x20) == 'n';
+  if (file_name.size() > 255) return Hand("");
+  if (is_fon) return Hand(file_name);
+  const bool has_capitals =
+      std::any_of(file_name.begin(), file_name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const Text255 fon_extension = MakeText(has_capitals ? "FON" : "fon");
+  if (ReplacedExtensionLength(name, fon_extension) > 255) return Hand("");
+  return Hand(std::string(AsStringView(ReplaceExtension(name, fon_extension))));
+}
+
+// The name fonconv gives the converted file's backup: phone.fon becomes phone.old, PHONE.FON
+// (or Phone.Fon) PHONE.OLD (Phone.OLD), and any other name takes the extension OLD. "" for a
 // name that would not fit in 255 characters, which fonconv refuses.
 EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
+  const std::string phone = PhoneFileNameOf();
+  if (phone.empty()) return Hand("");
   const Text255 old_extension = MakeText("OLD");
-  const Text255 name = MakeText(file_name);
-  if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
-  const Text255 backup = ReplaceExtension(name, MakeText(BackupExtension(file_name)));
+  const Text255 name = MakeText(phone);
+  if (ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
+  const Text255 backup = ReplaceExtension(name, MakeText(BackupExtension(phone)));
   return Hand(std::string(AsStringView(backup)));
 }
 
