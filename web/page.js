@@ -166,7 +166,8 @@
       frame.addEventListener('scroll', () => showScrolling(frame), { passive: true });
       resizeWatch.observe(frame);
     }
-    showScrolling(frame);
+    // Once the table is laid out, at the next frame, rather than forcing a layout now.
+    requestAnimationFrame(() => showScrolling(frame));
   }
 
   function captionOf(listing, what) {
@@ -532,7 +533,8 @@
       ? 'None of them is a phonebook of the older kind: there is nothing to convert.'
       : `${count(convertible, 'phonebook', 'phonebooks')} of the older 4.x kind to convert; ` +
         (convertible === items.length ? 'that is all of them.' : `${count(items.length - convertible, 'file is', 'files are')} left as they are.`);
-    $('convert-all-button').textContent = convertible === 0 ? 'Convert all' : `Convert all ${count(convertible, 'phonebook', 'phonebooks')}`;
+    $('convert-all-button').textContent = convertible === 0 ? 'Convert all'
+      : convertible === 1 ? 'Convert the phonebook' : `Convert all ${count(convertible, 'phonebook', 'phonebooks')}`;
     $('convert-all-button').disabled = convertible === 0;
     $('many-month').value = $('start-month').value;
     $('zip-result').hidden = true;
@@ -685,7 +687,10 @@
     });
     $('converted-button').addEventListener('click', () =>
       download(opened.phoneName, new Blob([convertedBytes], { type: 'application/octet-stream' })));
-    $('backup-button').addEventListener('click', () => download(opened.backupName, opened.file));
+    // The file itself, as bytes of no type: a browser may otherwise give a backup of a
+    // picture.png the extension of its type again.
+    $('backup-button').addEventListener('click', () =>
+      download(opened.backupName, new Blob([opened.file], { type: 'application/octet-stream' })));
     $('preview-csv-button').addEventListener('click', () =>
       downloadText(`${opened.name}.converted.csv`, previewText(true), 'text/csv'));
     $('preview-json-button').addEventListener('click', () =>

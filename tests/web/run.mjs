@@ -165,7 +165,7 @@ async function startBrowser(name) {
     return {
       name, browser, themes: ['light', 'dark'],
       // Clicks (or presses Enter on) what `act` acts on and gives the file saved: name and bytes.
-      async catchDownload(act, what) {
+      async catchDownload(page, act, what) {
         const begun = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
         await act();
         const { guid, suggestedFilename } = await within(begun, `no download from ${what}`);
@@ -192,7 +192,7 @@ async function startBrowser(name) {
   });
   return {
     name, browser, themes: ['light'],
-    async catchDownload(act, what) {
+    async catchDownload(page, act, what) {
       for (const entry of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, entry), { force: true });
       await act();
       let saved = null;
@@ -204,6 +204,8 @@ async function startBrowser(name) {
         saved = { name: entries[0], bytes };
         return false;
       }, `no download from ${what}`);
+      // The download takes the window's focus from the page; a person would click back in.
+      await page.bringToFront();
       return saved;
     },
   };
@@ -299,7 +301,7 @@ async function dropFiles(page, paths, target = '#drop-zone') {
 }
 
 async function download(page, selector) {
-  return page.b.catchDownload(() => page.click(selector), selector);
+  return page.b.catchDownload(page, () => page.click(selector), selector);
 }
 
 async function setChecked(page, selector, checked) {
@@ -644,6 +646,7 @@ test('at 375 pixels the entry number stays in view and the table shows that it s
     const frame = `${table.slice(0, -6)}-frame`;
     const result = await page.$eval(table, async (element) => {
       const box = element.closest('.table-frame');
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
       const before = { more: box.classList.contains('more-right'), hint: !box.nextElementSibling.hidden };
       box.scrollLeft = box.scrollWidth;
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
@@ -741,10 +744,14 @@ test('keyboard alone opens, converts and downloads; every control has a name', a
   check((await focused(page)) === 'file-input', 'Tab goes first to the file picker');
   await openFile(page, files.sample);
   check((await focused(page)) === 'file-name', 'the focus moves to the file opened');
-  const tabTo = async (id) => {
+  // Forward with Tab, or back with Shift+Tab: past the page's last control the focus would
+  // leave for the browser's own.
+  const tabTo = async (id, back = false) => {
     for (let i = 0; i < 60; ++i) {
       if ((await focused(page)) === id) return;
+      if (back) await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
+      if (back) await page.keyboard.up('Shift');
     }
     throw new Error(`Tab never reaches #${id}`);
   };
@@ -756,9 +763,9 @@ test('keyboard alone opens, converts and downloads; every control has a name', a
   await waitForState(page, 'converted', 'Enter on Convert');
   check((await focused(page)) === 'result-heading', 'the focus moves to the result');
   await tabTo('converted-button');
-  const saved = await b.catchDownload(() => page.keyboard.press('Enter'), 'Enter on the converted file\'s button');
+  const saved = await b.catchDownload(page, () => page.keyboard.press('Enter'), 'Enter on the converted file\'s button');
   check(saved.name === 'phone.fon', 'Enter on the button downloads the converted file');
-  await tabTo('another-button');
+  await tabTo('another-button', true);
   await page.keyboard.press('Enter');
   await waitForState(page, 'empty', 'Enter on "Open another file"');
   check((await focused(page)) === 'file-input', 'the focus is back on the file picker');
