@@ -375,7 +375,9 @@
     $('verdict').textContent = verdictOf(item);
     $('summary').classList.toggle('problem', item.kind === 'not-a-phonebook');
     $('summary').classList.toggle('warning', item.kind === 'converted');
-    $('verdict-more').textContent = item.kind === 'phonebook'
+    $('verdict-more').textContent = item.builtFrom
+      ? `Built from ${item.builtFrom} as fonbuild builds it. Download it as it is, or convert it${item.kind === 'phonebook' ? '' : ' anyway'}.`
+      : item.kind === 'phonebook'
       ? `Convert it to the 4.2 kind: you get the converted ${item.phoneName} and the original as its backup ${item.backupName}.`
       : item.kind === 'converted'
         ? 'There is nothing to convert; converting it again would spoil its entries.'
@@ -390,6 +392,10 @@
     $('entries-heading').textContent = item.kind === 'not-a-phonebook'
       ? 'Its bytes read as phonebook entries' : 'The entries as they are';
     showListing();
+    $('edit-section').hidden = item.kind === 'not-a-phonebook';
+    $('edit-section').open = false;
+    $('edit-form').hidden = true;
+    showEdited();
     describeStartMonth();
     showView('file-view');
     restState();
@@ -398,11 +404,13 @@
     say(`Opened ${item.name}: ${verdictOf(item)}`);
   }
 
-  function showFailure(heading, words) {
+  function showFailure(heading, words, lines = []) {
     opened = null;
     batch = null;
     $('failure-heading').textContent = heading;
     $('failure-text').textContent = words;
+    fillList($('failure-list'), lines);
+    $('failure-list').hidden = lines.length === 0;
     showView('failure-view');
     setState('failed');
     $('failure-heading').focus();
@@ -442,6 +450,10 @@
     const files = [...list];
     if (files.length === 0) return;
     const mine = ++openCount;
+    if (files.length === 1 && /\.(csv|json)$/i.test(files[0].name)) {
+      await buildFrom(files[0], mine);
+      return;
+    }
     say(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${count(files.length, 'file', 'files')}…`);
     const read = [];
     for (const file of files) {
@@ -465,6 +477,133 @@
   async function readFile(file) {
     const firstBytes = new Uint8Array(await file.slice(0, core.PhonebookSize).arrayBuffer());
     return { file, name: file.name, size: file.size, path: file.webkitRelativePath || file.name, firstBytes };
+  }
+
+  // fondump's CSV or JSON of a phonebook, built into the phonebook as fonbuild builds it; its
+  // problems, in fonbuild's words, when it makes none.
+  async function buildFrom(file, mine) {
+    say(`Reading ${file.name}…`);
+    let text;
+    try {
+      text = await file.text();
+    } catch (error) {
+      if (mine === openCount) showFailure(`Could not read ${file.name}`, `The page could not read the file: ${readProblem(error)} Try opening it again.`);
+      return;
+    }
+    if (mine !== openCount) return;
+    const result = core.build(text, /\.csv$/i.test(file.name) ? 'csv' : 'json', file.name);
+    if (result.problems.length > 0) {
+      showFailure(`${file.name} does not make a phonebook`,
+        `It was read as fondump's ${/\.csv$/i.test(file.name) ? 'CSV' : 'JSON'} of a phonebook, and fonbuild's checks found this:`,
+        result.problems);
+      return;
+    }
+    const name = core.phoneFileName();
+    showFile(load({ file: null, name, size: core.PhonebookSize, path: name, firstBytes: core.phonebookBytes(), builtFrom: file.name }));
+  }
+
+  // ---- Editing an entry ---------------------------------------------------------------------
+
+  // The layout the opened phonebook is edited in.
+  function editLayout() {
+    return opened.kind === 'converted' ? '42' : '4x';
+  }
+
+  // A field's value as fondump's CSV writes it, which is how it is typed: numbers in digits,
+  // no value as empty, NUL as U+2400.
+  function typedValue(value) {
+    return value === null ? '' : typeof value === 'number' ? String(value) : value.replace(/\u0000/g, '\u2400');
+  }
+
+  function editedEntryNumber() {
+    const number = Number($('edit-entry').value);
+    return Number.isInteger(number) && number >= 1 && number <= 200 ? number : 0;
+  }
+
+  function openEditor() {
+    const number = editedEntryNumber();
+    $('edit-problems').hidden = true;
+    if (number === 0) {
+      fillList($('edit-problems'), ['Give an entry number from 1 to 200.']);
+      $('edit-problems').hidden = false;
+      $('edit-form').hidden = false;
+      $('edit-fields').replaceChildren();
+      $('edit-entry').focus();
+      return;
+    }
+    const entry = JSON.parse(core.listing({ layout: editLayout(), all: true }).text).entries[number - 1];
+    const fields = [];
+    for (const [name, value] of Object.entries(entry)) {
+      if (name === 'entry') continue;
+      const row = document.createElement('div');
+      row.className = 'edit-field';
+      const label = document.createElement('label');
+      label.htmlFor = `edit-${name}`;
+      label.textContent = name;
+      const input = document.createElement('input');
+      input.type = 'text';
+      input.id = `edit-${name}`;
+      input.name = name;
+      input.value = typedValue(value);
+      input.dataset.initial = input.value;
+      input.spellcheck = false;
+      input.autocomplete = 'off';
+      row.append(label, input);
+      fields.push(row);
+    }
+    $('edit-fields').replaceChildren(...fields);
+    $('edit-form').dataset.entry = String(number);
+    $('edit-form').hidden = false;
+    fields[0].querySelector('input').focus();
+  }
+
+  // Sets the fields changed, all or none: a field fonbuild refuses leaves the entry as it was.
+  function saveEntry(event) {
+    event.preventDefault();
+    const number = Number($('edit-form').dataset.entry);
+    if (!number) return;
+    const before = core.entryBytes(number);
+    const problems = [];
+    const inputs = [...$('edit-fields').querySelectorAll('input')];
+    for (const input of inputs) {
+      input.removeAttribute('aria-invalid');
+      if (input.value === input.dataset.initial) continue;
+      const problem = core.setField(number, input.name, input.value, editLayout());
+      if (problem) {
+        problems.push(problem);
+        input.setAttribute('aria-invalid', 'true');
+      }
+    }
+    if (problems.length > 0) {
+      core.putEntryBytes(number, before);
+      fillList($('edit-problems'), problems);
+      $('edit-problems').hidden = false;
+      inputs.find((input) => input.getAttribute('aria-invalid')).focus();
+      say(`Entry ${number} was not saved: ${problems.join(' ')}`);
+      return;
+    }
+    opened.edited = true;
+    $('edit-form').hidden = true;
+    $('edit-problems').hidden = true;
+    hideConversion();
+    showListing();
+    showEdited();
+    restState();
+    $('edit-open-button').focus();
+    say(`Entry ${number} saved. Download the edited file, or convert it.`);
+  }
+
+  // An edited or built phonebook can be downloaded as it now is, in its own layout.
+  function showEdited() {
+    const layout = editLayout() === '42' ? '4.2' : '4.x';
+    $('save-button').hidden = !(opened.edited || opened.builtFrom);
+    $('save-button').textContent = opened.edited ? `Download the edited ${opened.name} (${layout})` : `Download ${opened.name} (${layout})`;
+    document.body.dataset.edited = opened.edited ? 'true' : 'false';
+  }
+
+  // The phonebook as it is now: the file itself, or the bytes held once edited or built.
+  function currentFile() {
+    return opened.edited || opened.builtFrom ? core.phonebookBytes() : opened.file;
   }
 
   // ---- Several files ----------------------------------------------------------------------
@@ -690,7 +829,22 @@
     // The file itself, as bytes of no type: a browser may otherwise give a backup of a
     // picture.png the extension of its type again.
     $('backup-button').addEventListener('click', () =>
-      download(opened.backupName, new Blob([opened.file], { type: 'application/octet-stream' })));
+      download(opened.backupName, new Blob([currentFile()], { type: 'application/octet-stream' })));
+    $('save-button').addEventListener('click', () =>
+      download(opened.name, new Blob([core.phonebookBytes()], { type: 'application/octet-stream' })));
+    $('edit-open-button').addEventListener('click', openEditor);
+    $('edit-entry').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        openEditor();
+      }
+    });
+    $('edit-form').addEventListener('submit', saveEntry);
+    $('edit-cancel-button').addEventListener('click', () => {
+      $('edit-form').hidden = true;
+      $('edit-problems').hidden = true;
+      $('edit-open-button').focus();
+    });
     $('preview-csv-button').addEventListener('click', () =>
       downloadText(`${opened.name}.converted.csv`, previewText(true), 'text/csv'));
     $('preview-json-button').addEventListener('click', () =>

@@ -278,7 +278,8 @@ async function openFiles(page, ...paths) {
   await input.uploadFile(...paths);
   const states = paths.length === 1 ? ['opened', 'not-a-phonebook', 'failed'] : ['many', 'failed'];
   await waitForState(page, states, `opening ${paths.map((file) => path.basename(file)).join(', ')}`);
-  if (paths.length === 1 && (await state(page)) !== 'failed') {
+  // A CSV or JSON opened is built into a phonebook named after it.
+  if (paths.length === 1 && (await state(page)) !== 'failed' && !/\.(csv|json)$/.test(paths[0])) {
     const name = await page.evaluate(() => document.body.dataset.file);
     check(name === path.basename(paths[0]), `the page opened ${name}, not ${path.basename(paths[0])}`);
   }
@@ -772,6 +773,125 @@ test('keyboard alone opens, converts and downloads; every control has a name', a
   await closePage(page);
 });
 
+// ---- Editing and building, checked by fondump on the result and by fonbuild where it is built
+
+const fonbuildBuilt = fs.existsSync(tool('fonbuild'));
+
+// fonbuild's own result for the CSV, over the base when one is given: its bytes, or its
+// messages on standard error. Null when fonbuild is not built.
+function fonbuild(csvText, base = null) {
+  if (!fonbuildBuilt) return null;
+  const dir = fs.mkdtempSync(path.join(scratch, 'fonbuild-'));
+  fs.writeFileSync(path.join(dir, 'edit.csv'), csvText);
+  const args = base ? ['--base', base] : [];
+  const result = run('fonbuild', [...args, 'edit.csv', '-o', 'out.fon'], { cwd: dir });
+  return result.status === 0 ? { bytes: fs.readFileSync(path.join(dir, 'out.fon')) } : { err: result.stderr.toString() };
+}
+
+async function editEntry(page, number, values) {
+  await openDisclosure(page, '#entries-section');
+  await openDisclosure(page, '#edit-section');
+  await page.$eval('#edit-entry', (input, value) => { input.value = value; }, String(number));
+  await page.click('#edit-open-button');
+  await page.waitForFunction(() => !document.getElementById('edit-form').hidden);
+  for (const [name, value] of Object.entries(values)) {
+    await page.$eval(`#edit-${name}`, (input) => { input.value = ''; });
+    await page.type(`#edit-${name}`, value);
+  }
+  await page.click('#edit-save-button');
+}
+
+test('an entry edited in the page is what fonbuild makes of the same edit; bad values are refused with fonbuild\'s message', async (b) => {
+  for (const [file, layout, edits, bad] of [
+    [files.sample, '4x', { Text0: 'Zed Street Hall', Word52: '7', Code56: '2', DateText70: '01/02/93', Long79: '-5' },
+      ['Word52', '70000']],
+    [files.converted, '42', { Text30: '555-0199', Letter56: 'E', Date70: '2001-02-03', Long111: '123456' },
+      ['Letter56', 'X']],
+  ]) await round(path.basename(file), async () => {
+    const name = path.basename(file);
+    const page = await openPage(b);
+    await openFile(page, file);
+    // A bad value: refused with fonbuild's message, the entry left as it was.
+    await editEntry(page, 2, { [bad[0]]: bad[1] });
+    await page.waitForFunction(() => !document.getElementById('edit-problems').hidden);
+    const problem = await text(page, '#edit-problems');
+    check(problem.startsWith(`${name}: entry 2, ${bad[0]} "${bad[1]}": `), `the message: ${problem}`);
+    check(await page.$eval(`#edit-${bad[0]}`, (input) => input.getAttribute('aria-invalid') === 'true'), 'the field is marked');
+    check((await focused(page)) === `edit-${bad[0]}`, 'the focus is on the field refused');
+    const csvBefore = fondump(file, '--layout', layout, '--all', '--csv').out.toString();
+    const refused = fonbuild(csvBefore.replace(/\n2,[^\n]*/, (row) => row), null);
+    if (refused) {
+      const header = csvBefore.split('\n')[0].split(',');
+      const rows = csvBefore.split('\n');
+      const cells = rows[2].split(',');
+      cells[header.indexOf(bad[0])] = bad[1];
+      rows[2] = cells.join(',');
+      const err = fonbuild(rows.join('\n')).err;
+      check(err && err.includes(problem.slice(name.length + 2)), `fonbuild says: ${err}; the page: ${problem}`);
+    }
+    // Good values: saved, and the edited file downloaded.
+    await page.click('#edit-cancel-button');
+    await editEntry(page, 2, edits);
+    await page.waitForFunction(() => document.body.dataset.edited === 'true');
+    const saved = await download(page, '#save-button');
+    check(saved.name === name, `the edited file is named ${saved.name}`);
+    const edited = fixture(name, saved.bytes);
+    const after = JSON.parse(fondump(edited, '--layout', layout, '--all', '--json').out).entries;
+    const before = JSON.parse(fondump(file, '--layout', layout, '--all', '--json').out).entries;
+    // Entry 2 has the values typed (the bytes past a shorter text keep what they held, as
+    // fonbuild leaves them, so its rest is not compared); every other entry is as it was.
+    for (const entry of after) {
+      const expected = { ...before[entry.entry - 1] };
+      if (entry.entry === 2) {
+        for (const [field, value] of Object.entries(edits)) expected[field] = typeof before[1][field] === 'number' ? Number(value) : value;
+        delete expected.rest;
+        delete entry.rest;
+      }
+      sameJson(entry, expected, `entry ${entry.entry} of the edited file, as fondump lists it`);
+    }
+    const made = fonbuild(fondump(edited, '--layout', layout, '--all', '--csv').out.toString(), file);
+    if (made) sameBytes(saved.bytes, made.bytes, 'the edited file and fonbuild\'s');
+    // The edited phonebook converted: what fonconv makes of the edited file.
+    if (layout === '4x') {
+      await convert(page);
+      sameBytes((await download(page, '#converted-button')).bytes, fonconv(edited, name).converted, 'the edited file converted');
+      sameBytes((await download(page, '#backup-button')).bytes, saved.bytes, 'the backup is the edited file');
+    }
+    await closePage(page);
+  });
+  if (!fonbuildBuilt) console.log('  (fonbuild is not built: the edits are checked by fondump alone)');
+});
+
+test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad one says why', async (b) => {
+  const page = await openPage(b);
+  // fondump's JSON carries every byte: the phonebook comes back as it was.
+  for (const file of [files.sample, files.converted, files.adversarial]) await round(path.basename(file), async () => {
+    const json = fixture(`${path.basename(file, path.extname(file))}.json`, fondump(file, '--json').out);
+    await openFile(page, json);
+    check((await text(page, '#file-name')) === path.basename(json).replace(/\.json$/, path.basename(file) === 'Phone.Fon' ? '.FON' : '.fon'),
+      `the built phonebook's name: ${await text(page, '#file-name')}`);
+    const saved = await download(page, '#save-button');
+    sameBytes(saved.bytes, fs.readFileSync(file), `${path.basename(json)} built`);
+  });
+  // CSV carries the fields only: what fondump lists of the built file is what it listed.
+  const csv = fixture('book.csv', fondump(files.sample, '--csv').out);
+  await openFile(page, csv);
+  check((await text(page, '#verdict')).startsWith('A phonebook of the older 4.x kind'), await text(page, '#verdict'));
+  const built = fixture('book.fon', (await download(page, '#save-button')).bytes);
+  sameBytes(fondump(built, '--csv').out, fondump(files.sample, '--csv').out.toString().replace(/^/, ''), 'the CSV of the built file');
+  const made = fonbuild(fs.readFileSync(csv, 'utf8'));
+  if (made) sameBytes(fs.readFileSync(built), made.bytes, 'the file built and fonbuild\'s');
+  // A bad CSV: fonbuild's messages, and the way back.
+  const bad = fixture('bad.csv', fondump(files.sample, '--csv').out.toString().replace(/\n1,([^,]*),([^,]*),2400,/, '\n1,$1,$2,99999,'));
+  await openFile(page, bad);
+  check((await state(page)) === 'failed' && (await text(page, '#failure-heading')) === 'bad.csv does not make a phonebook', 'the failure');
+  const messages = await page.$$eval('#failure-list li', (items) => items.map((item) => item.textContent));
+  check(messages.length === 1 && messages[0].startsWith('bad.csv:2: entry 1, Word50 "99999": '), `fonbuild's message: ${messages.join(' | ')}`);
+  const said = fonbuild(fs.readFileSync(bad, 'utf8'));
+  if (said) check(said.err.includes(messages[0]), `fonbuild says: ${said.err}`);
+  await closePage(page);
+});
+
 // The page's states, each reached as a person reaches it and checked, with axe-core in each,
 // no sideways scrolling of the page, and a screenshot of each at 375 and 1280 pixels.
 async function walkStates(b, width, theme, shots) {
@@ -797,6 +917,12 @@ async function walkStates(b, width, theme, shots) {
   check((await text(page, '#verdict')) === `A phonebook of the older 4.x kind, ${JSON.parse(fondump(files.sample, '--json').out).entries.length} entries used.`,
     `the verdict: ${await text(page, '#verdict')}`);
   await at('opened', 'opened');
+  // Editing, with a value refused.
+  await editEntry(page, 2, { Word52: '70000' });
+  await page.waitForFunction(() => !document.getElementById('edit-problems').hidden);
+  await at('edit', 'opened');
+  await page.click('#edit-cancel-button');
+  await page.$eval('#edit-section', (details) => { details.open = false; });
   await convert(page);
   check((await text(page, '#converted-button')) === 'Download phone.fon' && (await text(page, '#backup-button')) === 'Download the backup phone.old',
     'the downloads are named');
