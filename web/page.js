@@ -114,7 +114,8 @@
     table.replaceChildren(caption);
     table.closest('.table-section').classList.toggle('no-entries', listing.entries.length === 0);
     if (listing.entries.length === 0) return;
-    const names = Object.keys(listing.entries[0]);
+    // The fields; not the bytes that no field shows, which fondump's JSON gives as "rest".
+    const names = Object.keys(listing.entries[0]).filter((name) => name !== 'rest');
     const head = table.createTHead().insertRow();
     for (const name of names) {
       const cell = document.createElement('th');
@@ -534,7 +535,7 @@
     const entry = JSON.parse(core.listing({ layout: editLayout(), all: true }).text).entries[number - 1];
     const fields = [];
     for (const [name, value] of Object.entries(entry)) {
-      if (name === 'entry') continue;
+      if (name === 'entry' || name === 'rest') continue;
       const row = document.createElement('div');
       row.className = 'edit-field';
       const label = document.createElement('label');

@@ -338,14 +338,16 @@ function readTable(page, selector) {
 }
 
 // What the table should show for fondump's JSON: every field under its name, numbers as
-// written, no value as an empty cell, control characters as their Unicode pictures.
+// written, no value as an empty cell, control characters as their Unicode pictures; the bytes
+// no field shows ("rest") are not a column.
 function expectedTable(json) {
   const picture = (c) => String.fromCharCode(c === 0x7f ? 0x2421 : 0x2400 + c);
   const cell = (value) => value === null ? '' : typeof value === 'number' ? String(value)
     : [...value].map((c) => (c.charCodeAt(0) < 0x20 || c.charCodeAt(0) === 0x7f ? picture(c.charCodeAt(0)) : c)).join('');
+  const fields = (entry) => Object.entries(entry).filter(([name]) => name !== 'rest');
   return {
-    names: json.entries.length ? Object.keys(json.entries[0]) : [],
-    rows: json.entries.map((entry) => Object.values(entry).map(cell)),
+    names: json.entries.length ? fields(json.entries[0]).map(([name]) => name) : [],
+    rows: json.entries.map((entry) => fields(entry).map(([, value]) => cell(value))),
   };
 }
 
@@ -625,7 +627,7 @@ test('the converted entries mark what the conversion changed, with a legend', as
     const after = JSON.parse(fondump(file, '--converted', '--json').out).entries;
     const marks = await page.$$eval('#preview-table tbody tr', (rows) => rows.map((row) =>
       [...row.cells].map((cell) => (/change-(\w+)/.exec(cell.className) || [null, ''])[1])));
-    const names = Object.keys(after[0]);
+    const names = Object.keys(after[0]).filter((name) => name !== 'rest');
     after.forEach((entry, row) => {
       names.forEach((name, column) => {
         const was = before.get(entry.entry);
