@@ -177,11 +177,14 @@ async function startBrowser(name) {
   }
   // Firefox saves downloads into the folder its preferences name, under their own names; the
   // folder is emptied before each, and the file is taken once Firefox's .part is gone.
-  const browser = await puppeteer.launch({
+  // Puppeteer cannot ask Firefox for the dark theme page by page, so a second Firefox, started
+  // when first needed, is told by its preferences to give pages the dark one.
+  const launchFirefox = (prefs) => puppeteer.launch({
     browser: 'firefox',
     executablePath: Executables.firefox,
     headless: true,
     extraPrefsFirefox: {
+      ...prefs,
       'browser.download.folderList': 2,
       'browser.download.dir': downloads,
       'browser.download.useDownloadDir': true,
@@ -190,8 +193,17 @@ async function startBrowser(name) {
       'browser.download.alwaysOpenPanel': false,
     },
   });
+  const browser = await launchFirefox({});
+  let darkBrowser = null;
   return {
-    name, browser, themes: ['light'],
+    name, browser, themes: ['light', 'dark'],
+    async dark() {
+      darkBrowser ||= await launchFirefox({ 'layout.css.prefers-color-scheme.content-override': 0 });
+      return darkBrowser;
+    },
+    async close() {
+      if (darkBrowser) await darkBrowser.close();
+    },
     async catchDownload(page, act, what) {
       for (const entry of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, entry), { force: true });
       await act();
@@ -230,9 +242,9 @@ async function until(test, message, ms = 10000) {
 // A new tab on the page, ready. Its console errors and failures are kept in `problems`, which
 // each case checks before it closes the tab.
 async function openPage(b, { url = pageUrl, width = 1280, theme = 'light', beforeLoad = null } = {}) {
-  const page = await b.browser.newPage();
+  const page = await (theme === 'dark' && b.dark ? await b.dark() : b.browser).newPage();
   await page.setViewport({ width, height: 900 });
-  if (theme === 'dark') await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  if (theme === 'dark' && !b.dark) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -246,6 +258,8 @@ async function openPage(b, { url = pageUrl, width = 1280, theme = 'light', befor
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 10000 });
   ready = true;
+  check(await page.evaluate((dark) => matchMedia('(prefers-color-scheme: dark)').matches === dark, theme === 'dark'),
+    `the browser gives the page the ${theme} theme`);
   page.problems = problems;
   page.b = b;
   return page;
@@ -1035,6 +1049,7 @@ try {
       }
       if (!process.env.FONCONV_WEB_CASES) await figures(b);
     } finally {
+      if (b.close) await b.close();
       await b.browser.close();
     }
   }
