@@ -117,12 +117,15 @@ const sampleFile = path.join(scratch, 'sample.fon');
 run('fonsample', [sampleFile]);
 const fullFile = path.join(scratch, 'full.fon');
 run('fonsample', ['--full', fullFile]);
+const oddFile = path.join(scratch, 'odd.fon');
+run('fonsample', ['--odd', oddFile]);
 const sample = fs.readFileSync(sampleFile);
 const full = fs.readFileSync(fullFile);
 const convertedByFonconv = fonconv(sampleFile, 'new.fon').converted;
 
 const files = {
   sample: fixture('phone.fon', sample),
+  odd: fixture('odd.fon', fs.readFileSync(oddFile)),
   full: fixture('PHONE.FON', full),
   adversarial: fixture('Phone.Fon', adversarialPhonebook()),
   converted: fixture('new.fon', convertedByFonconv),
@@ -426,7 +429,7 @@ const test = (name, body) => cases.push({ name, body });
 
 test('the table and the details are what fondump --json lists and notes', async (b) => {
   const page = await openPage(b);
-  for (const file of [files.sample, files.adversarial, files.converted, files.full]) await round(path.basename(file), async () => {
+  for (const file of [files.sample, files.odd, files.adversarial, files.converted, files.full]) await round(path.basename(file), async () => {
     await openFile(page, file);
     const json = JSON.parse(fondump(file, '--json').out);
     sameJson(await readTable(page, '#entries-table'), expectedTable(json), 'the table');
