@@ -1,25 +1,5 @@
-# The Windows build: the platform layer of src/platform/windows/ in place of the POSIX one, and
-# the header-only libraries of the build machine made visible to the cross build.
-
-# The POSIX layer's units go; those that use only the standard library stay.
-set(FONCONV_PORTABLE_PLATFORM_SOURCES src/platform/argument_requests.cpp
-  src/platform/pending_io_error.cpp)
-list(FILTER FONCONV_CORE_SOURCES EXCLUDE REGEX "^src/platform/[^/]+\\.cpp$")
-list(APPEND FONCONV_CORE_SOURCES ${FONCONV_PORTABLE_PLATFORM_SOURCES}
-  src/platform/windows/clock.cpp
-  src/platform/windows/command_line.cpp
-  src/platform/windows/console.cpp
-  src/platform/windows/cp437_wide.cpp
-  src/platform/windows/file_system.cpp
-  src/platform/windows/key_translation.cpp
-  src/platform/windows/locale_text.cpp
-  src/platform/windows/process_exit.cpp
-  src/platform/windows/process_start.cpp
-  src/platform/windows/record_file.cpp
-  src/platform/windows/signals.cpp
-  src/platform/windows/system_error_text.cpp
-  src/platform/windows/wide_path.cpp
-)
+# The Windows build: what differs from the Linux one beyond the platform layer's folder, and the
+# header-only libraries of the build machine made visible to the cross build.
 
 # nlohmann/json is header-only: a copy of Debian's headers and package files under a root of
 # its own lets find_package find it without also finding the build machine's libraries.
@@ -41,10 +21,6 @@ link_libraries(fonconv_binary_mode)
 
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
-
-# The file calls are a unit of their own, as on POSIX systems: the test build links a plan of
-# faults in their place.
-set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
 
 # fondump converts code page 437 with the system's MultiByteToWideChar, and its command line
 # finds the Windows console's forms of the two terminal notions it uses.

@@ -1,6 +1,6 @@
 #include "platform/windows/key_translation.h"
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 
