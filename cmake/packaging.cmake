@@ -19,6 +19,7 @@ set(FONCONV_MAINTAINER "fonconv developers <fonconv@example.org>" CACHE STRING
     "The package's maintainer, name and address, for the Debian package")
 find_program(FONCONV_GZIP gzip REQUIRED)
 if(FONCONV_PACKAGE_FILES AND EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
     COMMAND ${FONCONV_GZIP} -9nc ${PROJECT_SOURCE_DIR}/debian/changelog >
             ${PROJECT_BINARY_DIR}/packaging/changelog.gz
