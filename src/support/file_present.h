@@ -12,6 +12,3 @@
 // false without a query.
 bool FilePresent(const Folder& folder, const Text255& component, FolderMatch& match);
 bool FilePresent(const Folder& folder, const Text255& component);
-
-// The same for a whole name, its folders matched as OpenNamedFolder matches them.
-bool FilePresent(const Text255& name);
