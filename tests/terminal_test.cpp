@@ -134,7 +134,9 @@ TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
     const int signal_number = row.signal_number;
     options.on_stop = [signal_number](pid_t child) { kill(child, signal_number); };
     RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options);
-    EXPECT_EQ(run.output, Writing("PHONE.FON", "PHONE.OLD")) << row.pause;
+    // The lines of the rename and the writing come once the files are in a state to stop in,
+    // and the request to end comes before them.
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD")) << row.pause;
     EXPECT_EQ(run.status, 128 + signal_number) << row.pause;
     EXPECT_TRUE(run.settings_restored) << row.pause;
     EXPECT_EQ(folder.List(), kConverted) << row.pause;
