@@ -1,6 +1,7 @@
 #include "convert/conversion_run.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "convert/convert_entry.h"
@@ -65,16 +66,15 @@ bool HoldsControlCharacter(std::string_view argument) {
   return false;
 }
 
-// The two lines that refuse a name, after an empty line; nothing has been touched.
-void RefuseName(std::string_view first_line, std::string_view second_line) {
+// The lines that refuse a name, after an empty line; nothing has been touched.
+void RefuseName(std::initializer_list<std::string_view> lines) {
   ConsoleLineEnd();
-  WriteLine(first_line);
-  WriteLine(second_line);
+  for (std::string_view line : lines) WriteLine(line);
 }
 
 void RefuseTooLongName() {
-  RefuseName("The name of the phone file is too long: with its extension it must fit in",
-             "255 characters. Run FONCONV from the file's folder, or use a shorter name.");
+  RefuseName({"The name of the phone file is too long: with its extension it must fit in",
+              "255 characters. Run FONCONV from the file's folder, or use a shorter name."});
 }
 
 void StopUnchanged() {
@@ -133,8 +133,9 @@ bool TakePhoneFileName(int argc, char** argv) {
       RefuseTooLongName();
       return false;
     case ArgumentStatus::kNotText:
-      RefuseName("The name of the phone file holds a character that code page 437 lacks, or",
-                 "bytes that are not text in the locale's character set. Use another name.");
+      RefuseName({"The name of the phone file holds a character that code page 437 lacks, or",
+                  "bytes that are not text in the locale's character set. Rename the file, or,",
+                  "when the character is in a folder's name, run FONCONV from the file's folder."});
       return false;
     case ArgumentStatus::kFound:
       break;
@@ -144,8 +145,8 @@ bool TakePhoneFileName(int argc, char** argv) {
     return false;
   }
   if (HoldsControlCharacter(argument)) {
-    RefuseName("The name of the phone file holds a control character, which no file name",
-               "given to FONCONV may hold. Use a name of visible characters only.");
+    RefuseName({"The name of the phone file holds a control character, which no file name",
+                "given to FONCONV may hold. Use a name of visible characters only."});
     return false;
   }
   if (!FormPhoneFileName(argument)) {
