@@ -25,6 +25,7 @@ PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
 const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
+FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
 
 // While a file operation's error is pending (PendingIoError not 0), the console drops what is
 // written: it is not shown, then or later. The run takes each file operation's outcome at once,
@@ -99,6 +100,7 @@ std::uint16_t ReadEntryTable() {
   CloseRecordFile(phone_file);
   TakePendingIoError();  // a failed close of a file only read loses nothing
   NewFileProtection = phone_file.protection;
+  PhoneFileIdentity = phone_file.identity;
   return failure;
 }
 
@@ -230,6 +232,8 @@ void ShowRenaming() {
 // What the rename and the writing did, for the lines that tell it once they are over.
 struct FileWork {
   std::uint16_t rename_failure = 0;  // the rename's error code, or 0
+  bool swapped = false;              // the backup proved not to be the file that was read
+  std::uint16_t rename_back_failure = 0;
   bool renamed = false;              // the old file bears the backup name, which is synced
   bool created = false;              // the new file exists under the phone file's name
   bool written = false;              // every entry written and the new file synced
@@ -241,6 +245,17 @@ bool RenameToBackup(FileWork& work) {
   RenameInFolder(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
   work.rename_failure = TakePendingIoError();
   if (work.rename_failure != 0) return false;
+  // Another program may have put something else at the name after the read (a file renamed
+  // onto it, a link, a folder) or cut the file short: the backup must be the file that was
+  // read, or it gets its name back, and nothing is created. The rename back replaces nothing.
+  if (!NameIsFile(Names.folder, Names.backup_on_disk.chars, PhoneFileIdentity)) {
+    work.swapped = true;
+    RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
+    work.rename_back_failure = TakePendingIoError();
+    SyncFolder(Names.folder);
+    TakePendingIoError();  // the names are as they were; nothing is left to keep
+    return false;
+  }
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
   work.renamed = TakePendingIoError() == 0;
   return work.renamed;
@@ -282,6 +297,23 @@ void ShowFileWork(const FileWork& work) {
     Write(BackupName);
     Write(": ");
     WriteLine(IoErrorText(work.rename_failure));
+    StopUnchanged();
+    return;
+  }
+  if (work.swapped) {
+    Write("   ");
+    Write(PhoneFileName);
+    WriteLine(" was changed or replaced by another program after it was read,");
+    if (work.rename_back_failure == 0) {
+      Write("   so it has been renamed back from ");
+      Write(BackupName);
+      WriteLine(" and nothing was written.");
+    } else {
+      Write("   and it could not be renamed back from ");
+      Write(BackupName);
+      Write(": ");
+      WriteLine(IoErrorText(work.rename_back_failure));
+    }
     StopUnchanged();
     return;
   }
