@@ -285,56 +285,55 @@ void WriteNewFile(FileWork& work) {
   work.closed = TakePendingIoError() == 0;
 }
 
+void ShowRenameFailed(std::uint16_t failure) {
+  // Nothing was created: the create would empty the old file, which still bears the name.
+  Write("   Error renaming ");
+  Write(PhoneFileName);
+  Write(" to ");
+  Write(BackupName);
+  Write(": ");
+  WriteLine(IoErrorText(failure));
+  StopUnchanged();
+}
+
+void ShowSwapped(std::uint16_t rename_back_failure) {
+  Write("   ");
+  Write(PhoneFileName);
+  WriteLine(" was changed or replaced by another program after it was read,");
+  if (rename_back_failure == 0) {
+    Write("   so it has been renamed back from ");
+    Write(BackupName);
+    WriteLine(" and nothing was written.");
+  } else {
+    Write("   and it could not be renamed back from ");
+    Write(BackupName);
+    Write(": ");
+    WriteLine(IoErrorText(rename_back_failure));
+  }
+  StopUnchanged();
+}
+
+void ShowWriting() {
+  Write("   Writing  ");
+  Write(PhoneFileName);
+  ConsoleLineEnd();
+}
+
 // The lines of the rename and the writing, as the run shows them: the "Writing" line once the
 // new file exists, then the error lines of a failed write, or the closing lines once the file
 // is closed (a failed close is not reported: all entries are written).
 void ShowFileWork(const FileWork& work) {
-  if (work.rename_failure != 0) {
-    // Nothing was created: the create would empty the old file, which still bears the name.
-    Write("   Error renaming ");
-    Write(PhoneFileName);
-    Write(" to ");
-    Write(BackupName);
-    Write(": ");
-    WriteLine(IoErrorText(work.rename_failure));
-    StopUnchanged();
-    return;
-  }
-  if (work.swapped) {
-    Write("   ");
-    Write(PhoneFileName);
-    WriteLine(" was changed or replaced by another program after it was read,");
-    if (work.rename_back_failure == 0) {
-      Write("   so it has been renamed back from ");
-      Write(BackupName);
-      WriteLine(" and nothing was written.");
-    } else {
-      Write("   and it could not be renamed back from ");
-      Write(BackupName);
-      Write(": ");
-      WriteLine(IoErrorText(work.rename_back_failure));
-    }
-    StopUnchanged();
-    return;
-  }
-  if (!work.written) {
-    if (work.created) {
-      Write("   Writing  ");
-      Write(PhoneFileName);
-      ConsoleLineEnd();
-    }
-    ReportWriteFailed();
-    return;
-  }
-  if (!work.closed) {
-    Write("   Writing  ");
-    Write(PhoneFileName);
-    ConsoleLineEnd();
+  if (work.rename_failure != 0) return ShowRenameFailed(work.rename_failure);
+  if (work.swapped) return ShowSwapped(work.rename_back_failure);
+  if (!work.written || !work.closed) {
+    if (work.created) ShowWriting();
+    if (!work.written) ReportWriteFailed();
     return;
   }
   // One write, so that a break that came while the files were between two states is acted on
   // after the line that says they are no longer.
-  static constexpr std::string_view kWriting = "   Writing  ", kComplete = "\r\n   Conversion Complete";
+  static constexpr std::string_view kWriting = "   Writing  ";
+  static constexpr std::string_view kComplete = "\r\n   Conversion Complete";
   char lines[kWriting.size() + Text255::kCapacity + kComplete.size()];
   std::size_t used = 0;
   for (std::string_view part : {kWriting, AsStringView(PhoneFileName), kComplete}) {
