@@ -42,9 +42,8 @@ enum Operation {
   kOperationCount
 };
 const char* const kOperationNames[kOperationCount] = {
-    "folder", "open", "create", "status", "query",  "rewind", "scan",   "read",
-    "write",  "sync", "owner",  "mode",   "rename", "link",   "unlink", "close",
-    "check"};
+    "folder", "open",  "create", "status", "query", "rewind", "scan",  "read", "write",
+    "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check"};
 constexpr int kShort = -1;
 constexpr int kPause = -2;
 

@@ -234,9 +234,9 @@ struct FileWork {
   std::uint16_t rename_failure = 0;  // the rename's error code, or 0
   bool swapped = false;              // the backup proved not to be the file that was read
   std::uint16_t rename_back_failure = 0;
-  bool renamed = false;              // the old file bears the backup name, which is synced
-  bool created = false;              // the new file exists under the phone file's name
-  bool written = false;              // every entry written and the new file synced
+  bool renamed = false;  // the old file bears the backup name, which is synced
+  bool created = false;  // the new file exists under the phone file's name
+  bool written = false;  // every entry written and the new file synced
   bool closed = false;
 };
 

@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-int SysOpenFolder(int at, const char* name, int flags);  // openat, O_DIRECTORY among flags
+int SysOpenFolder(int at, const char* name, int flags);    // openat, O_DIRECTORY among flags
 int SysOpenFile(int folder, const char* name, int flags);  // openat of an existing file
 int SysCreateFile(int folder, const char* name, int flags, mode_t mode);  // openat, O_CREAT
 int SysFileStatus(int descriptor, struct stat& status);                   // fstat

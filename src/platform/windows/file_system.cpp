@@ -187,10 +187,10 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
 bool NameIsFile(const Folder& folder, const char* name, const FileIdentity& identity) {
   static WidePath entry_path;
   if (!JoinWidePath(PathOf(folder), name, entry_path)) return false;
-  HANDLE handle = CreateFileW(entry_path.chars, FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING,
-                              FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileW(entry_path.chars, FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION information{};
   const bool known = GetFileInformationByHandle(handle, &information) != 0;

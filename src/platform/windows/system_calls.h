@@ -23,9 +23,7 @@ DWORD SysFileAttributes(const wchar_t* path);              // GetFileAttributesW
 // The identity of the file that `information` describes: its volume, file index, size and
 // last write time (in the system's 100-nanosecond units).
 inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
-  auto join = [](DWORD high, DWORD low) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-  };
+  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
   return FileIdentity{
       .device = information.dwVolumeSerialNumber,
       .number = join(information.nFileIndexHigh, information.nFileIndexLow),
