@@ -273,6 +273,26 @@ TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
   }
 }
 
+// The preview shows an unread date text as the first day of the start month: a note says
+// why, for any length but 8, and leaves an empty date text alone.
+TEST(Fondump, ThePreviewNotesADateTextThatIsNotRead) {
+  std::string file = Entry().Text(0, 1, "A").Text(70, 8, "10/01/90").bytes +   // 1: read
+                     Entry().Text(0, 1, "B").Text(70, 0, "").bytes +           // 2: empty
+                     Entry().Text(0, 1, "C").Text(70, 10, "10/01/1990").bytes +  // 3: long
+                     Entry().Text(0, 1, "D").Text(70, 6, "1/2/90").bytes;      // 4: short
+  file.resize(200 * 118, '\0');
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", file}});
+  const RunResult run = Dump(folder, {"--converted", "--csv", "PHONE.FON"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.errors.find("fondump: PHONE.FON: the length byte of DateText70 is not 8 in "
+                            "entries 3 and 4: a date text of any length but 8 is not read, so "
+                            "Date70 is the first day of the start month"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("above 8"), std::string::npos) << run.errors;
+}
+
 // Four version 4.x entries whose texts hold every byte value once, in their full length: 27,
 // 19, 12 and 14 characters an entry. In order, but CR trades places with the full stop, so
 // that LF (in Text0) and CR (first in Text57) each stand in a field without the other, and

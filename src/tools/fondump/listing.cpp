@@ -71,6 +71,22 @@ std::string LongDateTextNote(const std::vector<ShownEntry>& shown) {
          "gives such an entry the first day of the month it runs in";
 }
 
+// In the preview, an entry whose date text is there but not 8 long shows the first day of the
+// start month as its Date70, which its own text does not explain. Names the shown entries
+// that have one, or "" when none has. An empty date text is left unnamed: it has no date to
+// lose.
+std::string UnreadDateTextNote(const std::vector<ShownEntry>& shown) {
+  std::vector<std::size_t> numbers;
+  for (const ShownEntry& entry : shown) {
+    const std::uint8_t length = DateLength70(As4x(entries[entry.number - 1]));
+    if (length != 0 && length != 8) numbers.push_back(entry.number);
+  }
+  if (numbers.empty()) return "";
+  return "the length byte of DateText70 is not 8 in " + EntriesText(numbers) +
+         ": a date text of any length but 8 is not read, so Date70 is the first day of the "
+         "start month, as fonconv would give it today";
+}
+
 }  // namespace
 
 bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice) {
@@ -138,9 +154,10 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
     if (request.all || !TextsAreEmpty(fields))
       listing.entries.push_back({i + 1, std::move(fields)});
   }
-  if (listing.layout == Layout::k4x && !request.converted) {
-    if (std::string note = LongDateTextNote(listing.entries); !note.empty())
-      listing.notes.push_back(std::move(note));
+  if (listing.layout == Layout::k4x) {
+    std::string note = request.converted ? UnreadDateTextNote(listing.entries)
+                                         : LongDateTextNote(listing.entries);
+    if (!note.empty()) listing.notes.push_back(std::move(note));
   }
   return listing;
 }
