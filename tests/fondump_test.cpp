@@ -819,6 +819,28 @@ TEST(Companions, FonsampleWritesStandardOutputIntoAPipe) {
             "a pipe\r\n");
 }
 
+// Every length byte of a sample's text fields is within its places (Text0 has 29, the others
+// the room before the next field), but for the one odd entry that --odd adds.
+TEST(Companions, OnlyTheOddSampleHasLengthBytesAboveTheirPlaces) {
+  const struct { std::size_t offset, places; } texts[] = {
+      {0, 29}, {30, 19}, {57, 12}, {70, 8}, {87, 14}};
+  ScratchFolder folder;
+  for (const std::string options : {"", "--full", "--odd"}) {
+    const RunResult run = Shell(folder, kFonsample + " " + options + " -");
+    ASSERT_EQ(run.output.size(), 200u * 118) << options;
+    std::vector<std::size_t> over;  // entry numbers, one for each length byte above its places
+    for (std::size_t entry = 0; entry < 200; ++entry) {
+      for (const auto& t : texts) {
+        if (static_cast<unsigned char>(run.output[entry * 118 + t.offset]) > t.places)
+          over.push_back(entry + 1);
+      }
+    }
+    const std::vector<std::size_t> expected =  // Text0, the date text and Text87 of entry 8
+        options == "--odd" ? std::vector<std::size_t>{8, 8, 8} : std::vector<std::size_t>{};
+    EXPECT_EQ(over, expected) << options;
+  }
+}
+
 // The default sample is one a person would have: fondump has nothing to note on it. The odd
 // case is in the sample that says so.
 TEST(Companions, OnlyTheOddSampleHoldsALongDateText) {

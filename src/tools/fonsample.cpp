@@ -3,7 +3,8 @@
 // and over. The entries are those a person's phonebook holds, and show the cases the
 // conversion handles: texts with blanks around them and longer than their new field, dates
 // with slashes, dashes and blanks, an empty date, all three letter codes and one that maps to
-// none. --odd adds what no person's phonebook holds: a date text longer than its 8 places.
+// none; every length byte is within its places. --odd adds what no person's phonebook holds:
+// length bytes above their places (a date text and two texts longer than their room).
 #include <cstring>
 #include <span>
 #include <string>
@@ -30,16 +31,18 @@ struct Sample {
 const Sample kSamples[] = {
     {"Alder Lane Reading Room", "555-0101", 2400, 0, "main", "12/25/89", 12, "  Riverton  "},
     {"  Birch Street Board  ", "555-0102", 9600, 1, "after six", "03-14-91", -1, "Lakeside"},
-    {"Cedar Valley Computer Club of Riverton", "(555) 0103", 1200, 2, "weekends", " 7/ 4/90",
-     2147483647, "Cedar Valley Township"},
+    {"Cedar Valley Computer Society", "(555) 0103", 1200, 2, "weekends", " 7/ 4/90", 2147483647,
+     "Cedar Valley"},
     {"Dunmore Harbor Exchange", "555-0104", 65535, 0, "", "", 0, "Dunmore"},
     {"Elm Court Archive", " 555-0105 ", 300, 7, "slow line", "02/29/00", -2147483647 - 1,
      "Elmwood"},
     {"Fenwick Hobby Line", "555-0106", 14400, 1, "", "10/01/90", 4096, "Fenwick"},
     {"Glenrock Town Hall", "555-0107", 2400, 0, "ask for Jo", "05 17 89", 77, "Glenrock"},
-    // --odd: a date text whose length byte says 10, of which the 8 places hold "10/01/19";
-    // fonconv reads no date of a length but 8, and fondump notes it.
-    {"Harlow Night Owls", "555-0108", 14400, 1, "", "10/01/1990", 4096, "Harlow"},
+    // --odd: length bytes above their places. The date text's says 10, of which the 8 places
+    // hold "10/01/19"; fonconv reads no date of a length but 8, and fondump notes it. Text0's
+    // says 33, over Text30's length byte at 30, and Text87's says 20, over bytes 102 to 107.
+    {"Harlow Night Owls Computer Circle", "555-0108", 14400, 1, "", "10/01/1990", 4096,
+     "Harlow Township Line"},
 };
 constexpr std::size_t kPlainSamples = 7;
 
@@ -91,9 +94,9 @@ constexpr ToolOption kOptions[] = {
        return kGoOn;
      }},
     {"odd", '\0', nullptr,
-     "add an entry that no person's phonebook holds: a date\n"
-     "text longer than its 8 places, which fonconv does not\n"
-     "read",
+     "add an entry that no person's phonebook holds: length\n"
+     "bytes above their places, among them a date text longer\n"
+     "than its 8 places, which fonconv does not read",
      [](const char*) {
        odd = true;
        return kGoOn;
