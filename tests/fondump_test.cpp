@@ -398,8 +398,14 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
       EXPECT_EQ(run.output, from_file.output) << c.path;
     }
   }
+  // The data keep the name as given, as a program that reads them would give it again.
   const RunResult json = Dump(folder, {"--json", "-"}, kOldFile);
-  EXPECT_EQ(nlohmann::json::parse(json.output, nullptr, false)["file"], "standard input");
+  EXPECT_EQ(nlohmann::json::parse(json.output, nullptr, false)["file"], "-");
+  const RunResult csv = Dump(folder, {"--csv", "-", "OLD.FON"}, kOldFile);
+  const auto rows = ParseCsv(csv.output);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[1][0], "-");
+  EXPECT_EQ(rows.back()[0], "OLD.FON");
 }
 
 // An input that never ends is measured only so far, and said to hold at least that much.

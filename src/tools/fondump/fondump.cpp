@@ -141,7 +141,7 @@ std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 constexpr std::uint64_t kMeasuredAtMost = std::uint64_t{64} << 20;
 
 void Note(const Listing& listing, const std::string& note) {
-  if (!options.quiet) SayError(ShowControlCharacters(listing.file) + ": " + note);
+  if (!options.quiet) SayError(ShownFileName(listing) + ": " + note);
 }
 
 // Reads and lists the file of the operand `operand` ("-" for standard input), and gives its
@@ -149,8 +149,8 @@ void Note(const Listing& listing, const std::string& note) {
 bool ListFile(const char* operand, Listing& listing) {
   const bool standard_input = std::string_view(operand) == "-";
   ListingRequest request = options.request;
-  request.file = standard_input ? "standard input" : operand;
-  const std::string file = ShowControlCharacters(request.file);
+  request.file = operand;  // the data keep the name as given; messages say "standard input"
+  const std::string file = standard_input ? "standard input" : ShowControlCharacters(operand);
   InputSize size;
   std::string reason;
   if (!ReadWholeInput(standard_input ? nullptr : operand, bytes, sizeof bytes, kMeasuredAtMost,
@@ -206,7 +206,7 @@ std::string ViewText(const Listing& listing, bool several, bool first) {
   if (!options.quiet) {
     text += HeadingText(listing);
   } else if (several) {
-    text += ShowControlCharacters(listing.file) + ":\n";
+    text += ShownFileName(listing) + ":\n";
   }
   return text + (format == Format::kExpanded ? ExpandedText(listing) : TableText(listing));
 }

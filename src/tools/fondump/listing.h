@@ -18,7 +18,7 @@ enum class LayoutChoice { kAuto, k4x, k42 };
 bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice);
 
 struct ListingRequest {
-  std::string file;  // the file's name as it is to be shown
+  std::string file;  // the file's name as given ("-" for standard input)
   LayoutChoice layout = LayoutChoice::kAuto;
   bool all = false;            // also the entries whose texts are all empty
   bool converted = false;      // a 4.x file as the conversion would write it, as of the start date

@@ -72,8 +72,12 @@ std::string ShowControlCharacters(const std::string& utf8) {
   return shown;
 }
 
+std::string ShownFileName(const Listing& listing) {
+  return listing.file == "-" ? "standard input" : ShowControlCharacters(listing.file);
+}
+
 std::string HeadingText(const Listing& listing) {
-  return ShowControlCharacters(listing.file) + ": " + listing.layout_note + "\n";
+  return ShownFileName(listing) + ": " + listing.layout_note + "\n";
 }
 
 std::size_t TableWidth(const Listing& listing) {

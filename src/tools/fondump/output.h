@@ -13,6 +13,10 @@
 // field that holds an escape or a line feed stays on its line and changes nothing on screen.
 std::string ShowControlCharacters(const std::string& utf8);
 
+// The file's name as people read it: "standard input" for "-" (the name as given, which the
+// data keep), control characters as their pictures.
+std::string ShownFileName(const Listing& listing);
+
 // "FILE: how the layout was chosen", a line.
 std::string HeadingText(const Listing& listing);
 
