@@ -1,6 +1,6 @@
 # The Windows zip (cpack -G ZIP in the Windows build): fonconv-VERSION-win64.zip with the
 # three programs, their manual pages as HTML, the licence and a README.txt for Windows users,
-# in one folder. Called at the end of the top directory, once the programs are defined.
+# in one folder. Included by cmake/packaging.cmake once the programs are defined.
 set(FONCONV_ZIP_COMPONENT windows_zip)
 install(TARGETS fonconv fondump fonsample RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
 # Notepad of every Windows version shows CR LF line ends.

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "convert/entry_text.h"
 #include "convert/phone_file.h"
 #include "support/date_picture.h"
-#include "base/little_endian.h"
 
 struct PhoneEntry4x {
   std::uint8_t bytes[EntrySize];

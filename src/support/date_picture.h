@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "support/calendar.h"
 #include "base/counted_string.h"
+#include "support/calendar.h"
 
 // A picture or date text as the reading routines see it: cut to its first 20 characters.
 using PictureText = CountedString<20>;

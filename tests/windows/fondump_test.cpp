@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/cp437_unicode.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
-#include "base/cp437_unicode.h"
 
 namespace {
 
