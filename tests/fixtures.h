@@ -42,7 +42,8 @@ inline std::string Ambiguous(const std::string& name) {
 // The refusal of a name with a character that code page 437 lacks, or bytes that are no text.
 inline const std::string kNameNotText =
     "\r\nThe name of the phone file holds a character that code page 437 lacks, or\r\n"
-    "bytes that are not text in the locale's character set. Use another name.\r\n";
+    "bytes that are not text in the locale's character set. Rename the file, or,\r\n"
+    "when the character is in a folder's name, run FONCONV from the file's folder.\r\n";
 inline std::string MustExist(const std::string& name) {
   return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
 }
