@@ -18,26 +18,6 @@
 
 namespace {
 
-// The transcript of one file of a batch: named, no question, then what happened to it.
-std::string Named(const std::string& name) {
-  return "\r\nThis will convert " + name + " to the new 4.2 format.\r\n\r\n";
-}
-std::string Converted(const std::string& name, const std::string& backup) {
-  return Named(name) + "   Starting Conversion\r\n   Renaming " + name + "\r\n         to " +
-         backup + "\r\n   Writing  " + name + "\r\n   Conversion Complete\r\n\r\n";
-}
-std::string RefusedAs42(const std::string& name) {
-  return Named(name) +
-         "   Starting Conversion\r\n"
-         "   This file is in the new 4.2 format already: converted again, it would lose\r\n"
-         "   its dates and codes. If it truly is a 4.x file, give --layout=4x first.\r\n"
-         "   The file has not been changed.\r\n";
-}
-std::string Counted(int converted, int refused, int failed) {
-  return std::to_string(converted) + " converted, " + std::to_string(refused) + " refused, " +
-         std::to_string(failed) + " failed\r\n";
-}
-
 // A file's bytes converted entry by entry as the rules state it (entry_checks.h), whatever
 // layout they are in.
 std::string ConvertedBytes(const std::string& file) {
