@@ -167,7 +167,7 @@ TEST(Fondump, JsonIsValidAndNamesEveryField) {
   EXPECT_EQ(ada["Word50"], 65535);
   EXPECT_EQ(ada["Long79"], -1);
   EXPECT_EQ(ada["DateText70"], "12/25/89");
-  EXPECT_EQ(ada.size(), 14u);
+  EXPECT_EQ(ada.size(), 15u);  // "entry", 13 fields and "rest", for 0xEE at byte 28
 
   RunResult cp = Dump(folder, {"--json", "CP.FON"});
   document = nlohmann::json::parse(cp.output, nullptr, false);

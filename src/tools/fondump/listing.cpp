@@ -105,6 +105,7 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
   if (file_size != kPhoneFileSize || request.size_is_least)
     listing.notes.push_back(SizeNote(file_size, request.size_is_least));
   LoadEntries(bytes, file_size);
+  listing.raw.assign(entries, entries + EntryCount);
 
   if (request.layout == LayoutChoice::kAuto) {
     const LayoutGuess guess = GuessLayout(entries, EntryCount);

@@ -47,6 +47,7 @@ struct Listing {
   std::vector<std::string> notes;  // on the file's size, a sentence each
   std::string problem;  // when not listed: why, in a sentence that follows the file's name
   std::vector<ShownEntry> entries;
+  std::vector<RawEntry> raw;  // the 200 entries as read, whose bytes no field shows go to JSON
 };
 
 // The listing of a phonebook of `file_size` bytes, whose first min(file_size, kPhoneFileSize)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/cp437_unicode.h"
+#include "tools/fondump/field_places.h"
 
 namespace {
 
@@ -194,7 +195,13 @@ std::string JsonText(const Listing& listing) {
   document["layout_note"] = listing.layout_note;
   document["converted"] = listing.converted;
   nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+  // The bytes no field shows, as "rest" where any is not zero, so that fonbuild gives back the
+  // file's every byte: of a listed entry after its fields, of an entry left out in "unlisted".
+  // A converted listing shows entries that are in no file, and has none.
+  const bool with_rest = !listing.converted && listing.raw.size() == EntryCount;
+  bool listed[EntryCount] = {};
   for (const ShownEntry& entry : listing.entries) {
+    listed[entry.number - 1] = true;
     nlohmann::ordered_json object;
     object["entry"] = entry.number;
     for (const FieldValue& field : entry.fields) {
@@ -206,9 +213,24 @@ std::string JsonText(const Listing& listing) {
         object[field.name] = field.text;
       }
     }
+    if (with_rest) {
+      const auto rest = HiddenBytes(listing.layout, listing.raw[entry.number - 1].bytes);
+      if (!HoldsOnlyZeros(rest)) object["rest"] = HexOf(rest);
+    }
     entries.push_back(std::move(object));
   }
   document["entries"] = std::move(entries);
+  nlohmann::ordered_json unlisted = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; with_rest && i < EntryCount; ++i) {
+    std::array<std::uint8_t, EntrySize> bytes;
+    std::memcpy(bytes.data(), listing.raw[i].bytes, EntrySize);
+    if (listed[i] || HoldsOnlyZeros(bytes)) continue;
+    nlohmann::ordered_json object;
+    object["entry"] = i + 1;
+    object["rest"] = HexOf(bytes);
+    unlisted.push_back(std::move(object));
+  }
+  if (!unlisted.empty()) document["unlisted"] = std::move(unlisted);
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 

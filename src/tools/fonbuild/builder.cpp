@@ -1,0 +1,359 @@
+#include "tools/fonbuild/builder.h"
+
+#include <cstring>
+
+#include "base/cp437_unicode.h"
+#include "tools/fondump/output.h"
+#include "tools/fonbuild/csv_reader.h"
+#include "tools/fonbuild/json_reader.h"
+
+namespace {
+
+// The next code point of `utf8` from `at`, which moves past it; false for a byte sequence that
+// is not UTF-8 (overlong forms and surrogates included).
+bool NextCodePoint(std::string_view utf8, std::size_t& at, char32_t& code_point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t count = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    code_point = lead;
+    ++at;
+    return true;
+  } else if (lead >= 0xC2 && lead <= 0xDF) {
+    count = 1, code_point = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    count = 2, code_point = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    count = 3, code_point = lead & 0x07u, least = 0x10000;
+  } else {
+    return false;
+  }
+  if (utf8.size() - at <= count) return false;
+  for (std::size_t i = 1; i <= count; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return false;
+    code_point = (code_point << 6) | (byte(at + i) & 0x3Fu);
+  }
+  if (code_point < least || code_point > 0x10FFFF ||
+      (code_point >= 0xD800 && code_point <= 0xDFFF))
+    return false;
+  at += count + 1;
+  return true;
+}
+
+std::string CodePointName(char32_t code_point) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(code_point));
+  return name;
+}
+
+// The text's code-page-437 characters, at most 255 of them counted, into `chars`; their count in
+// `count` (all of them, however many). False with the rule broken.
+bool Cp437Of(const FieldInput& input, std::uint8_t* chars, std::size_t room, std::size_t& count,
+             std::string& rule) {
+  count = 0;
+  const std::string_view text = input.text;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    char32_t code_point = 0;
+    if (!NextCodePoint(text, at, code_point)) {
+      rule = "not UTF-8 text";
+      return false;
+    }
+    std::uint8_t byte = 0;
+    if (input.csv && code_point == 0x2400) {
+      byte = 0;
+    } else if (!Cp437OfUnicode(code_point, byte)) {
+      rule = "\"" + std::string(text.substr(from, at - from)) + "\" (" +
+             CodePointName(code_point) + ") is no character of code page 437";
+      return false;
+    }
+    if (count < room) chars[count] = byte;
+    ++count;
+  }
+  return true;
+}
+
+bool SetText(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+             std::string& rule) {
+  if (input.kind != FieldInput::Kind::kText) {
+    rule = "a text is a string";
+    return false;
+  }
+  std::uint8_t chars[255];
+  std::size_t count = 0;
+  if (!Cp437Of(input, chars, sizeof chars, count, rule)) return false;
+  if (count > field.capacity) {
+    rule = std::to_string(count) + " characters, more than the " +
+           std::to_string(field.capacity) + " that " + field.name + " holds";
+    return false;
+  }
+  std::uint8_t* const place = entry + field.offset;
+  // A length byte above the capacity, as a damaged or older file may hold, stays while the text
+  // still fills the field: it shows the same characters.
+  if (!(count == field.capacity && place[0] > field.capacity))
+    place[0] = static_cast<std::uint8_t>(count);
+  if (count > 0) std::memcpy(place + 1, chars, count);
+  return true;
+}
+
+// A whole number in decimal digits, with a minus sign first for a negative one.
+bool IntegerOfText(std::string_view text, long long& value, bool& too_large) {
+  too_large = false;
+  const bool negative = !text.empty() && text[0] == '-';
+  std::size_t at = negative ? 1 : 0;
+  if (at == text.size()) return false;
+  unsigned long long magnitude = 0;
+  for (; at < text.size(); ++at) {
+    if (text[at] < '0' || text[at] > '9') return false;
+    const unsigned digit = static_cast<unsigned>(text[at] - '0');
+    if (magnitude > (~0ull - digit) / 10) {
+      too_large = true;
+      magnitude = ~0ull;
+      continue;
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (magnitude > 9223372036854775807ull) too_large = true;
+  if (too_large) return true;
+  value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  return true;
+}
+
+// The input as a whole number: from a JSON number, or from a CSV text of digits.
+bool IntegerOf(const FieldInput& input, long long& value, bool& too_large) {
+  if (input.kind == FieldInput::Kind::kInteger) {
+    value = input.integer;
+    too_large = input.integer_too_large;
+    return true;
+  }
+  return input.kind == FieldInput::Kind::kText && input.csv &&
+         IntegerOfText(input.text, value, too_large);
+}
+
+bool SetNumber(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+               std::string& rule) {
+  long long least = 0, most = 0;
+  switch (field.type) {
+    case FieldType::kWord:
+      most = 65535;
+      break;
+    case FieldType::kLong:
+      least = -2147483648ll, most = 2147483647ll;
+      break;
+    case FieldType::kULong:
+      most = 4294967295ll;
+      break;
+    default:
+      most = 255;
+      break;
+  }
+  long long value = 0;
+  bool too_large = false;
+  if (!IntegerOf(input, value, too_large) || too_large || value < least || value > most) {
+    rule = "not a whole number from " + std::to_string(least) + " to " + std::to_string(most);
+    return false;
+  }
+  std::uint8_t* const place = entry + field.offset;
+  if (field.type == FieldType::kWord) {
+    StoreU16(place, static_cast<std::uint16_t>(value));
+  } else if (field.type == FieldType::kByte) {
+    place[0] = static_cast<std::uint8_t>(value);
+  } else {
+    StoreU32(place, static_cast<std::uint32_t>(value));
+  }
+  return true;
+}
+
+// None: JSON's null, or an empty CSV text.
+bool IsNone(const FieldInput& input) {
+  return input.kind == FieldInput::Kind::kNull ||
+         (input.kind == FieldInput::Kind::kText && input.csv && input.text.empty());
+}
+
+bool SetLetter(const FieldInput& input, std::uint8_t* entry, std::string& rule) {
+  std::uint8_t letter = 0;
+  std::size_t count = 0;
+  std::uint8_t* const place = entry + 56;
+  if (!IsNone(input)) {
+    std::string ignored;
+    if (input.kind != FieldInput::Kind::kText || !Cp437Of(input, &letter, 1, count, ignored) ||
+        count != 1)
+      count = 0, letter = 0xFF;
+  }
+  // A letter that version 4.2 does not hold goes back only to the entry that has it.
+  if (!IsLetter42(letter) && !(count == 1 && place[0] == letter && !IsLetter42(place[0]))) {
+    rule = "Letter56 is N, E, O or none";
+    return false;
+  }
+  place[0] = letter;
+  return true;
+}
+
+// A yyyy-mm-dd date of 1900 to 2078 as its day number, or NoDate.
+DayNumber DayNumberOfIso(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return NoDate;
+  int parts[3] = {0, 0, 0};
+  const std::size_t starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+  for (int p = 0; p < 3; ++p) {
+    for (std::size_t i = 0; i < lengths[p]; ++i) {
+      const char c = text[starts[p] + i];
+      if (c < '0' || c > '9') return NoDate;
+      parts[p] = parts[p] * 10 + (c - '0');
+    }
+  }
+  if (parts[0] < 1900) return NoDate;  // two-digit years are not dates here
+  const CivilDate date{.year = static_cast<std::int16_t>(parts[0]),
+                       .month = static_cast<std::int16_t>(parts[1]),
+                       .day = static_cast<std::int16_t>(parts[2])};
+  return DayNumberOf(date);
+}
+
+bool SetDate(const FieldInput& input, std::uint8_t* entry, std::string& rule) {
+  std::uint8_t* const place = entry + 70;
+  DayNumber day = NoDate;
+  bool good = true;
+  long long number = 0;
+  bool too_large = false;
+  if (IsNone(input)) {
+    day = NoDate;
+  } else if (input.kind == FieldInput::Kind::kInteger ||
+             (input.kind == FieldInput::Kind::kText &&
+              IntegerOfText(input.text, number, too_large))) {
+    if (input.kind == FieldInput::Kind::kInteger)
+      number = input.integer, too_large = input.integer_too_large;
+    // A number past 31 December 2078, as fondump shows one, goes back only to the entry that
+    // has it.
+    good = !too_large && number > kLastDayNumber && number < NoDate && LoadU16(place) == number;
+    day = good ? static_cast<DayNumber>(number) : NoDate;
+  } else {
+    day = input.kind == FieldInput::Kind::kText ? DayNumberOfIso(input.text) : NoDate;
+    good = day != NoDate;
+  }
+  if (!good) {
+    rule = "not a date from 1900-01-01 to 2078-12-31 (yyyy-mm-dd), nor none";
+    return false;
+  }
+  StoreU16(place, day);
+  return true;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void BuildResult::Add(BuildProblem problem) {
+  if (problems.size() < kProblemsListed) problems.push_back(std::move(problem));
+  ++problem_count;
+}
+
+const FieldPlace* FieldNamed(Layout layout, std::string_view name) {
+  for (const FieldPlace& field : FieldPlacesOf(layout))
+    if (name == field.name) return &field;
+  return nullptr;
+}
+
+bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+              std::string& rule) {
+  switch (field.type) {
+    case FieldType::kText:
+      return SetText(field, input, entry, rule);
+    case FieldType::kLetter:
+      return SetLetter(input, entry, rule);
+    case FieldType::kDate:
+      return SetDate(input, entry, rule);
+    default:
+      return SetNumber(field, input, entry, rule);
+  }
+}
+
+std::string QuotedValue(std::string_view utf8) {
+  constexpr std::size_t kShown = 40;
+  std::size_t at = 0, count = 0;
+  while (at < utf8.size() && count < kShown) {
+    char32_t code_point = 0;
+    if (!NextCodePoint(utf8, at, code_point)) ++at;  // a stray byte is shown as it is
+    ++count;
+  }
+  std::string shown = "\"" + ShowControlCharacters(std::string(utf8.substr(0, at))) + "\"";
+  if (at < utf8.size()) shown += "...";
+  return shown;
+}
+
+bool EntryBytesOfHex(std::string_view hex, std::uint8_t* entry) {
+  if (hex.size() != 2 * EntrySize) return false;
+  for (std::size_t i = 0; i < EntrySize; ++i) {
+    const int high = HexDigit(hex[2 * i]), low = HexDigit(hex[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    entry[i] = static_cast<std::uint8_t>(high * 16 + low);
+  }
+  return true;
+}
+
+std::optional<Layout> LayoutOfNames(const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const bool in_4x = FieldNamed(Layout::k4x, name) != nullptr;
+    const bool in_42 = FieldNamed(Layout::k42, name) != nullptr;
+    if (in_4x != in_42) return in_4x ? Layout::k4x : Layout::k42;
+  }
+  return std::nullopt;
+}
+
+bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
+  long long value = 0;
+  bool too_large = false;
+  if (!IntegerOf(input, value, too_large) || too_large || value < 1 ||
+      value > static_cast<long long>(EntryCount))
+    return false;
+  number = static_cast<std::size_t>(value);
+  return true;
+}
+
+void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& request,
+                    BuildResult& result) {
+  result = BuildResult{};
+  if (request.base != nullptr) std::memcpy(result.bytes, request.base, kPhoneFileSize);
+  if (form == InputForm::kAuto) {
+    // JSON starts with a brace, after blanks; anything else is taken for CSV.
+    std::size_t first = 0;
+    while (first < input.size() && (input[first] == ' ' || input[first] == '\t' ||
+                                    input[first] == '\r' || input[first] == '\n'))
+      ++first;
+    form = first < input.size() && input[first] == '{' ? InputForm::kJson : InputForm::kCsv;
+  }
+  result.form = form;
+  if (form == InputForm::kJson) {
+    ReadJson(input, request, result);
+  } else {
+    ReadCsv(input, request, result);
+  }
+}
+
+std::string ProblemText(std::string_view file, const BuildProblem& problem) {
+  std::string text(file);
+  if (!problem.path.empty()) {
+    text += ": " + problem.path;
+  } else if (problem.line > 0) {
+    text += ":" + std::to_string(problem.line);
+    if (problem.column > 0) text += ":" + std::to_string(problem.column);
+  }
+  text += ": ";
+  std::string subject;
+  if (problem.entry > 0) subject = "entry " + std::to_string(problem.entry);
+  std::string what = problem.field;
+  if (!problem.value.empty()) what += (what.empty() ? "" : " ") + problem.value;
+  if (!what.empty()) subject += (subject.empty() ? "" : ", ") + what;
+  if (!subject.empty()) text += subject + ": ";
+  return text + problem.rule;
+}
+
+std::string ProblemCountText(std::string_view file, const BuildResult& result) {
+  if (result.problem_count <= result.problems.size()) return "";
+  return std::string(file) + ": " + std::to_string(result.problem_count) +
+         " problems in all, the first " + std::to_string(result.problems.size()) + " shown";
+}

@@ -1,0 +1,283 @@
+#include "tools/fonbuild/json_reader.h"
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "tools/fondump/output.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Finds where a document that does not parse goes wrong, and why, without building it.
+class ErrorFinder : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& problem) override {
+    where = position;
+    // The library's words after its own prefix and place: "syntax error while parsing ...".
+    const char* text = problem.what();
+    const char* words = std::strstr(text, ": ");
+    if (std::strstr(text, "column ") != nullptr) words = std::strstr(std::strstr(text, "column "), ": ");
+    why = words != nullptr ? words + 2 : text;
+    // What it read last runs from the start of its line, and is no help beside the place.
+    if (const std::size_t last = why.find("; last read:"); last != std::string::npos)
+      why.erase(last);
+    return false;
+  }
+  std::size_t where = 0;
+  std::string why;
+};
+
+void AddMalformed(std::string_view input, BuildResult& result) {
+  ErrorFinder finder;
+  Json::sax_parse(input.begin(), input.end(), &finder);
+  // The library counts the characters read, the one it stopped at included.
+  const std::size_t stop = finder.where > 0 ? std::min(finder.where - 1, input.size()) : 0;
+  std::size_t line = 1, column = 1;
+  for (std::size_t i = 0; i < stop; ++i) {
+    if (input[i] == '\n') {
+      ++line, column = 1;
+    } else if ((static_cast<unsigned char>(input[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  result.Add({.line = line, .column = column, .rule = "malformed JSON: " + finder.why});
+}
+
+// A member's name as a step of a JSON Pointer (RFC 6901).
+std::string PointerStep(std::string_view name) {
+  std::string step = "/";
+  for (char c : name) {
+    if (c == '~') {
+      step += "~0";
+    } else if (c == '/') {
+      step += "~1";
+    } else {
+      step += c;
+    }
+  }
+  return step;
+}
+
+// The value as the document has it, for a problem: a string quoted and cut, anything else as
+// compact JSON, cut.
+std::string ShownValue(const Json& value) {
+  if (value.is_string()) return QuotedValue(value.get_ref<const std::string&>());
+  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 40) + "...";
+  return text;
+}
+
+FieldInput InputOf(const Json& value) {
+  FieldInput input;
+  if (value.is_string()) {
+    input.text = value.get_ref<const std::string&>();
+  } else if (value.is_number_unsigned()) {
+    input.kind = FieldInput::Kind::kInteger;
+    const auto number = value.get<Json::number_unsigned_t>();
+    input.integer_too_large = number > 9223372036854775807ull;
+    input.integer = input.integer_too_large ? 0 : static_cast<long long>(number);
+  } else if (value.is_number_integer()) {
+    input.kind = FieldInput::Kind::kInteger;
+    input.integer = value.get<Json::number_integer_t>();
+  } else if (value.is_null()) {
+    input.kind = FieldInput::Kind::kNull;
+  } else {
+    input.kind = FieldInput::Kind::kOther;
+  }
+  return input;
+}
+
+const char* const kDocumentMembers[] = {"file", "layout", "layout_note", "converted", "entries",
+                                        "unlisted"};
+
+struct Reader {
+  const BuildRequest& request;
+  BuildResult& result;
+  std::string first_path[EntryCount];  // where each entry was first given
+
+  // The entry number of the object at `path`, checked; 0 after a problem.
+  std::size_t EntryOf(const Json& object, const std::string& path) {
+    const auto found = object.find("entry");
+    if (found == object.end()) {
+      result.Add({.path = path, .rule = "no \"entry\": an entry object has its number"});
+      return 0;
+    }
+    std::size_t number = 0;
+    if (!EntryNumberOf(InputOf(*found), number)) {
+      result.Add({.path = path + "/entry", .field = "entry", .value = ShownValue(*found),
+                  .rule = "an entry is numbered 1 to 200"});
+      return 0;
+    }
+    if (!first_path[number - 1].empty()) {
+      result.Add({.path = path, .entry = number,
+                  .rule = "given twice (first at " + first_path[number - 1] + ")"});
+      return 0;
+    }
+    first_path[number - 1] = path;
+    ++result.entries_given;
+    return number;
+  }
+
+  // Starts the entry from its "rest" when the object has one. False after a problem.
+  bool TakeRest(const Json& object, const std::string& path, std::size_t number) {
+    const auto rest = object.find("rest");
+    if (rest == object.end()) return true;
+    std::uint8_t bytes[EntrySize];
+    if (!rest->is_string() || !EntryBytesOfHex(rest->get_ref<const std::string&>(), bytes)) {
+      result.Add({.path = path + "/rest", .entry = number, .field = "rest",
+                  .value = ShownValue(*rest),
+                  .rule = "the entry's 118 bytes as 236 hexadecimal digits"});
+      return false;
+    }
+    std::memcpy(result.bytes + (number - 1) * EntrySize, bytes, EntrySize);
+    return true;
+  }
+
+  void ReadEntry(const Json& object, const std::string& path) {
+    if (!object.is_object()) {
+      result.Add({.path = path, .value = ShownValue(object), .rule = "an entry is an object"});
+      return;
+    }
+    const std::size_t number = EntryOf(object, path);
+    if (number == 0 || !TakeRest(object, path, number)) return;
+    std::uint8_t* const entry = result.bytes + (number - 1) * EntrySize;
+    const std::string layout_words = std::string("version ") + LayoutName(result.layout);
+    for (const auto& [name, value] : object.items()) {
+      if (name == "entry" || name == "rest") continue;
+      const FieldPlace* field = FieldNamed(result.layout, name);
+      const std::string field_path = path + PointerStep(name);
+      if (field == nullptr) {
+        result.Add({.path = field_path, .entry = number, .field = ShowControlCharacters(name),
+                    .rule = "no field of a " + layout_words + " entry"});
+        continue;
+      }
+      std::string rule;
+      if (!SetField(*field, InputOf(value), entry, rule))
+        result.Add({.path = field_path, .entry = number, .field = name,
+                    .value = ShownValue(value), .rule = std::move(rule)});
+    }
+    if (request.base != nullptr) return;
+    for (const FieldPlace& field : FieldPlacesOf(result.layout)) {
+      if (object.find(field.name) == object.end())
+        result.Add({.path = path, .entry = number, .field = field.name,
+                    .rule = "missing: every field of the " + layout_words +
+                            " layout is needed, unless --base gives the entries to start from"});
+    }
+  }
+
+  void ReadUnlisted(const Json& object, const std::string& path) {
+    if (!object.is_object()) {
+      result.Add({.path = path, .value = ShownValue(object), .rule = "an entry is an object"});
+      return;
+    }
+    const std::size_t number = EntryOf(object, path);
+    if (number == 0) return;
+    for (const auto& [name, value] : object.items()) {
+      if (name != "entry" && name != "rest")
+        result.Add({.path = path + PointerStep(name), .entry = number,
+                    .field = ShowControlCharacters(name),
+                    .rule = "an unlisted entry has only \"entry\" and \"rest\""});
+    }
+    if (object.find("rest") == object.end()) {
+      result.Add({.path = path, .entry = number, .field = "rest",
+                  .rule = "missing: an unlisted entry is its bytes"});
+      return;
+    }
+    TakeRest(object, path, number);
+  }
+
+  // The layout: as asked, else as the document says, else as its field names tell.
+  void ChooseLayout(const Json& document) {
+    if (request.layout) {
+      result.layout = *request.layout;
+      return;
+    }
+    const auto layout = document.find("layout");
+    const auto converted = document.find("converted");
+    if (converted != document.end() && !converted->is_boolean())
+      result.Add({.path = "/converted", .value = ShownValue(*converted),
+                  .rule = "\"converted\" is true or false"});
+    if (layout != document.end()) {
+      if (*layout == "4.x" || *layout == "4.2") {
+        // A converted listing shows 4.2 entries of a 4.x file.
+        const bool as_converted = converted != document.end() && *converted == true;
+        result.layout = *layout == "4.2" || as_converted ? Layout::k42 : Layout::k4x;
+      } else {
+        result.Add({.path = "/layout", .value = ShownValue(*layout),
+                    .rule = "a layout is \"4.x\" or \"4.2\""});
+      }
+      return;
+    }
+    std::vector<std::string> names;
+    const auto entries = document.find("entries");
+    if (entries != document.end() && entries->is_array() && !entries->empty() &&
+        entries->front().is_object()) {
+      for (const auto& [name, value] : entries->front().items()) names.push_back(name);
+    }
+    result.layout = LayoutOfNames(names).value_or(Layout::k4x);
+  }
+
+  void Read(const Json& document) {
+    if (!document.is_object()) {
+      result.Add({.path = "/", .value = ShownValue(document),
+                  .rule = "the document is an object, as fondump --json writes it"});
+      return;
+    }
+    for (const auto& [name, value] : document.items()) {
+      bool known = false;
+      for (const char* member : kDocumentMembers) known |= name == member;
+      if (!known)
+        result.Add({.path = PointerStep(name), .field = ShowControlCharacters(name),
+                    .rule = "no member of fondump's document"});
+    }
+    ChooseLayout(document);
+    const auto entries = document.find("entries");
+    if (entries == document.end() || !entries->is_array()) {
+      result.Add({.path = "/entries",
+                  .rule = "missing or not an array: the document lists its entries"});
+      return;
+    }
+    if (entries->size() > EntryCount)
+      result.Add({.path = "/entries", .rule = std::to_string(entries->size()) +
+                                              " entries, more than the " +
+                                              std::to_string(EntryCount) + " of a phonebook"});
+    for (std::size_t i = 0; i < entries->size(); ++i)
+      ReadEntry((*entries)[i], "/entries/" + std::to_string(i));
+    const auto unlisted = document.find("unlisted");
+    if (unlisted == document.end()) return;
+    if (!unlisted->is_array()) {
+      result.Add({.path = "/unlisted", .value = ShownValue(*unlisted),
+                  .rule = "not an array of entries"});
+      return;
+    }
+    for (std::size_t i = 0; i < unlisted->size(); ++i)
+      ReadUnlisted((*unlisted)[i], "/unlisted/" + std::to_string(i));
+  }
+};
+
+}  // namespace
+
+void ReadJson(std::string_view input, const BuildRequest& request, BuildResult& result) {
+  const Json document = Json::parse(input.begin(), input.end(), nullptr, false);
+  if (document.is_discarded()) {
+    AddMalformed(input, result);
+    return;
+  }
+  Reader reader{request, result, {}};
+  reader.Read(document);
+}

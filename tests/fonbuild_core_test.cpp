@@ -1,0 +1,291 @@
+// fonbuild's core: fondump's JSON and CSV back into the bytes they came from, in both layouts and
+// for every byte value in every place, and every kind of bad input with its exact message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tools/fonbuild/builder.h"
+#include "tools/fondump/listing.h"
+#include "tools/fondump/output.h"
+
+namespace {
+
+using Book = std::vector<std::uint8_t>;
+
+std::string Listed(const Book& book, LayoutChoice layout, bool all, bool csv) {
+  ListingRequest request;
+  request.file = "book.fon";
+  request.layout = layout;
+  request.all = all;
+  const Listing listing = BuildListing(book.data(), book.size(), request);
+  EXPECT_EQ(listing.status, ListingStatus::kListed);
+  return csv ? CsvText(listing) : JsonText(listing);
+}
+
+std::string Problems(const BuildResult& result) {
+  std::string text;
+  for (const BuildProblem& problem : result.problems) text += ProblemText("in", problem) + "\n";
+  return text;
+}
+
+Book Built(const std::string& input, const BuildRequest& request = {}) {
+  BuildResult result;
+  BuildPhonebook(input, InputForm::kAuto, request, result);
+  EXPECT_TRUE(result.Good()) << Problems(result) << input.substr(0, 2000);
+  return Book(result.bytes, result.bytes + kPhoneFileSize);
+}
+
+// A phonebook of entries of random bytes, with zero entries and entries whose texts are empty
+// among them, and in each entry of the second half the byte at `place` set to a value that
+// walks through all 256 over the phonebooks made for that place.
+Book Generated(std::mt19937& random, std::size_t place, unsigned first_value) {
+  Book book(kPhoneFileSize, 0);
+  for (std::size_t e = 0; e < EntryCount; ++e) {
+    std::uint8_t* entry = book.data() + e * EntrySize;
+    switch (e % 4) {
+      case 0:
+        break;  // all zero
+      case 1:
+        for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
+        break;
+      case 2:  // texts empty, other bytes not: left out of a listing without --all
+        for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
+        entry[0] = entry[30] = entry[57] = entry[87] = 0;
+        break;
+      case 3:  // an entry as a program writes one: short texts, the rest zero
+        entry[0] = static_cast<std::uint8_t>(random() % 28);
+        for (std::size_t i = 1; i <= entry[0]; ++i)
+          entry[i] = static_cast<std::uint8_t>(random());
+        break;
+    }
+    if (e >= EntryCount / 2)
+      entry[place] = static_cast<std::uint8_t>(first_value + (e - EntryCount / 2));
+  }
+  return book;
+}
+
+TEST(FonbuildRoundTrip, JsonGivesBackEveryByteOfEveryPlaceInBothLayouts) {
+  std::mt19937 random(20);
+  for (const LayoutChoice layout : {LayoutChoice::k4x, LayoutChoice::k42}) {
+    for (std::size_t place = 0; place < EntrySize; ++place) {
+      for (unsigned first_value = 0; first_value < 256; first_value += EntryCount / 2) {
+        const Book book = Generated(random, place, first_value);
+        // With --all every entry is listed; without, those whose texts are empty are not.
+        const bool all = place % 2 == 0;
+        const std::string json = Listed(book, layout, all, false);
+        ASSERT_EQ(Built(json), book) << "place " << place << (all ? " --all" : "");
+      }
+    }
+  }
+}
+
+TEST(FonbuildRoundTrip, CsvOverItsBaseGivesBackEveryByte) {
+  std::mt19937 random(21);
+  for (const LayoutChoice layout : {LayoutChoice::k4x, LayoutChoice::k42}) {
+    for (std::size_t place = 0; place < EntrySize; place += 7) {
+      const Book book = Generated(random, place, 0);
+      BuildRequest request;
+      request.base = book.data();
+      ASSERT_EQ(Built(Listed(book, layout, true, true), request), book) << place;
+    }
+  }
+}
+
+// A file as the programs write it (texts without stray bytes, a 4.2 letter and date as that
+// layout holds them) needs nothing but its fields, in JSON and in CSV alike.
+TEST(FonbuildRoundTrip, AFileWithoutHiddenBytesNeedsOnlyItsFields) {
+  Book book(kPhoneFileSize, 0);
+  auto entry = [&](std::size_t n) { return book.data() + (n - 1) * EntrySize; };
+  const char name[] = "\x05M\x81ller";  // "Müller" in code page 437
+  std::memcpy(entry(3), name, 6);
+  std::memcpy(entry(3) + 30, "\x03" "555", 4);
+  entry(3)[56] = 'E';
+  StoreU16(entry(3) + 70, 32768);  // 1989-09-19
+  StoreU32(entry(3) + 79, 0x80000000u);
+  entry(3)[104] = 7;
+  StoreU32(entry(3) + 111, 65535);
+  std::memcpy(entry(200), "\x1b" "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x01", 28);  // a full Text0
+  StoreU16(entry(200) + 70, NoDate);
+  const std::string json = Listed(book, LayoutChoice::k42, false, false);
+  EXPECT_EQ(json.find("rest"), std::string::npos);
+  EXPECT_EQ(json.find("unlisted"), std::string::npos);
+  EXPECT_EQ(Built(json), book);
+  EXPECT_EQ(Built(Listed(book, LayoutChoice::k42, false, true)), book);
+}
+
+TEST(FonbuildRoundTrip, RestHoldsOnlyTheBytesNoFieldShows) {
+  Book book(kPhoneFileSize, 0);
+  std::uint8_t* e = book.data();
+  e[0] = 2, e[1] = 'A', e[2] = 'B', e[5] = 0x55;  // a byte past Text0's length
+  e[30] = 40;                                      // a length byte above Text30's 19
+  e[117] = 0xEE;                                   // a byte of no field
+  const std::string json = Listed(book, LayoutChoice::k4x, false, false);
+  std::string expected(2 * EntrySize, '0');
+  expected.replace(2 * 5, 2, "55");
+  expected.replace(2 * 30, 2, "28");
+  expected.replace(2 * 117, 2, "ee");
+  EXPECT_NE(json.find("\"rest\": \"" + expected + "\""), std::string::npos) << json;
+  EXPECT_EQ(Built(json), book);
+}
+
+// An edit through CSV over the base changes that field only: the bytes past a shortened text
+// stay as they were, and a long length byte stays while the text still fills its field.
+TEST(FonbuildEdit, CsvOverABaseSetsOnlyTheFieldsItNames) {
+  Book base(kPhoneFileSize, 0);
+  std::uint8_t* e = base.data() + EntrySize;  // entry 2
+  std::memcpy(e, "\x05" "Smith", 6);
+  e[20] = 0x77;
+  StoreU16(e + 52, 1234);
+  BuildRequest request;
+  request.base = base.data();
+  const Book built = Built("entry,Text0\r\n2,Jones-Miller\r\n", request);
+  Book expected = base;
+  std::memcpy(expected.data() + EntrySize, "\x0c" "Jones-Miller", 13);
+  EXPECT_EQ(built, expected);
+}
+
+struct BadInput {
+  const char* name;
+  std::string input;
+  std::vector<std::string> problems;  // as ProblemText gives them for the file "in"
+};
+
+const std::string kHeader4x =
+    "entry,Text0,Text30,Word50,Word52,Word54,Code56,Text57,DateText70,Long79,Byte85,Byte86,"
+    "Text87,Word107\r\n";
+const std::string kHeader42 =
+    "entry,Text0,Text30,Word52,Word54,Letter56,Text57,Date70,Long79,Byte85,Byte86,Text87,"
+    "Byte104,Byte106,Word107,Long111\r\n";
+const std::string kRow42 = ",Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r\n";
+
+std::string Json42(const std::string& entry_members) {
+  return R"({"layout": "4.2", "entries": [{"entry": 4, "Text0": "Ann", "Text30": "", "Word52": 0,
+  "Word54": 0, "Letter56": null, "Text57": "", "Date70": null, "Long79": 0, "Byte85": 0,
+  "Byte86": 0, "Text87": "", "Byte104": 0, "Byte106": 0, "Word107": 0, "Long111": 0)" +
+         entry_members + "}]}";
+}
+
+TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
+  const std::vector<BadInput> cases = {
+      {"text too long", kHeader42 + "7,ABCDEFGHIJKLMNOPQRSTUVWXYZ12,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:2: entry 7, Text0 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ12\": 28 characters, more than the 27 "
+        "that Text0 holds"}},
+      {"each text's capacity",
+       kHeader4x + "1,,01234567890123456789,0,0,0,0,0123456789012,123456789,0,0,0,"
+                   "012345678901234,0\r\n",
+       {"in:2: entry 1, Text30 \"01234567890123456789\": 20 characters, more than the 19 that "
+        "Text30 holds",
+        "in:2: entry 1, Text57 \"0123456789012\": 13 characters, more than the 12 that Text57 "
+        "holds",
+        "in:2: entry 1, DateText70 \"123456789\": 9 characters, more than the 8 that DateText70 "
+        "holds",
+        "in:2: entry 1, Text87 \"012345678901234\": 15 characters, more than the 14 that Text87 "
+        "holds"}},
+      {"character code page 437 lacks", kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:2: entry 1, Text0 \"Caf\xC3\xA9 \xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is no "
+        "character of code page 437"}},
+      {"not UTF-8", kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:2: entry 1, Text0 \"\xFF\": not UTF-8 text"}},
+      {"numbers outside their ranges",
+       kHeader42 + "1,A,,65536,-1,,,,2147483648,256,x,,0,0,0,4294967296\r\n",
+       {"in:2: entry 1, Word52 \"65536\": not a whole number from 0 to 65535",
+        "in:2: entry 1, Word54 \"-1\": not a whole number from 0 to 65535",
+        "in:2: entry 1, Long79 \"2147483648\": not a whole number from -2147483648 to 2147483647",
+        "in:2: entry 1, Byte85 \"256\": not a whole number from 0 to 255",
+        "in:2: entry 1, Byte86 \"x\": not a whole number from 0 to 255",
+        "in:2: entry 1, Long111 \"4294967296\": not a whole number from 0 to 4294967295"}},
+      {"letter and dates", kHeader42 + "1,A,,0,0,n,,2079-01-01,0,0,0,,0,0,0,0\r\n" +
+                               "2,B,,0,0,,,1989-02-29,0,0,0,,0,0,0,0\r\n" +
+                               "3,C,,0,0,,,65400,0,0,0,,0,0,0,0\r\n",
+       {"in:2: entry 1, Letter56 \"n\": Letter56 is N, E, O or none",
+        "in:2: entry 1, Date70 \"2079-01-01\": not a date from 1900-01-01 to 2078-12-31 "
+        "(yyyy-mm-dd), nor none",
+        "in:3: entry 2, Date70 \"1989-02-29\": not a date from 1900-01-01 to 2078-12-31 "
+        "(yyyy-mm-dd), nor none",
+        "in:4: entry 3, Date70 \"65400\": not a date from 1900-01-01 to 2078-12-31 "
+        "(yyyy-mm-dd), nor none"}},
+      {"unknown and missing fields", "entry,Text0,Letter56,Txt30\r\n1,A,N\r\n",
+       {"in:1: \"Txt30\": no field of a version 4.2 entry",
+        "in:1: Text30: missing: every field of the version 4.2 layout is needed, unless --base "
+        "gives the entries to start from"}},
+      {"entry numbers", kHeader42 + "0" + kRow42 + "201" + kRow42 + "x" + kRow42 + "5" + kRow42 +
+                            "5" + kRow42,
+       {"in:2: entry \"0\": an entry is numbered 1 to 200",
+        "in:3: entry \"201\": an entry is numbered 1 to 200",
+        "in:4: entry \"x\": an entry is numbered 1 to 200",
+        "in:6: entry 5: given twice (first on line 5)"}},
+      {"malformed CSV", kHeader42 + "1,\"A\"B,\r\n", {"in:2: malformed CSV: text after a closing quote"}},
+      {"a quoted field that never ends", kHeader42 + "\r\n1,\"A\r\n\r\n",
+       {"in:3: malformed CSV: a quoted field that never ends"}},
+      {"a row of another width", kHeader42 + "1,A\r\n",
+       {"in:2: 2 fields, where the header has 16"}},
+      {"JSON: wrong values", Json42(R"(, "Word52": 1.5, "Byte85": "7", "Text30": 12)"),
+       {"in: /entries/0/Text30: entry 4, Text30 12: a text is a string",
+        "in: /entries/0/Word52: entry 4, Word52 1.5: not a whole number from 0 to 65535",
+        "in: /entries/0/Byte85: entry 4, Byte85 \"7\": not a whole number from 0 to 255"}},
+      {"JSON: unknown field and bad rest", Json42(R"(, "Colour": 1, "rest": "00")"),
+       {"in: /entries/0/rest: entry 4, rest \"00\": the entry's 118 bytes as 236 hexadecimal "
+        "digits"}},
+      {"JSON: unknown field", Json42(R"(, "Colour": 1)"),
+       {"in: /entries/0/Colour: entry 4, Colour: no field of a version 4.2 entry"}},
+      {"JSON: missing field", R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
+       {"in: /entries/0: entry 9, Text30: missing: every field of the version 4.x layout is "
+        "needed, unless --base gives the entries to start from"}},
+      {"malformed JSON", "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
+       {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},
+  };
+  for (const BadInput& c : cases) {
+    BuildResult result;
+    BuildPhonebook(c.input, InputForm::kAuto, {}, result);
+    std::vector<std::string> texts;
+    for (const BuildProblem& problem : result.problems) texts.push_back(ProblemText("in", problem));
+    // One problem for each field missing; the first ones tell.
+    const std::string name = c.name;
+    if (name == "JSON: missing field" || name == "unknown and missing fields")
+      texts.resize(std::min(texts.size(), c.problems.size()));
+    EXPECT_EQ(texts, c.problems) << c.name;
+  }
+}
+
+TEST(FonbuildBadInput, MoreThanTwentyProblemsAreCounted) {
+  std::string csv = kHeader42;
+  for (int e = 1; e <= 201; ++e) csv += std::to_string(e) + ",A,,0,0,X,,,0,0,0,,0,0,0,0\r\n";
+  BuildResult result;
+  BuildPhonebook(csv, InputForm::kCsv, {}, result);
+  EXPECT_EQ(result.problems.size(), 20u);
+  EXPECT_EQ(result.problem_count, 202u);  // 201 letters, 1 entry number
+  EXPECT_EQ(ProblemCountText("in", result), "in: 202 problems in all, the first 20 shown");
+}
+
+TEST(FonbuildBadInput, MoreThan200EntriesInJson) {
+  std::string json = R"({"layout": "4.x", "entries": [)";
+  for (int e = 0; e < 201; ++e) json += std::string(e > 0 ? "," : "") + "{\"entry\": 1}";
+  json += "]}";
+  BuildResult result;
+  BuildRequest request;
+  std::vector<std::uint8_t> base(kPhoneFileSize, 0);
+  request.base = base.data();
+  BuildPhonebook(json, InputForm::kAuto, request, result);
+  ASSERT_FALSE(result.problems.empty());
+  EXPECT_EQ(ProblemText("in", result.problems[0]),
+            "in: /entries: 201 entries, more than the 200 of a phonebook");
+}
+
+// A value outside the 4.2 rules goes back only where the entry to start from holds it.
+TEST(FonbuildEdit, AnOddLetterOrDateIsKeptOnlyUnchanged) {
+  Book base(kPhoneFileSize, 0);
+  base[0] = 1, base[1] = 'A', base[56] = 'X';
+  StoreU16(base.data() + 70, 65400);
+  BuildRequest request;
+  request.base = base.data();
+  EXPECT_EQ(Built("entry,Letter56,Date70\r\n1,X,65400\r\n", request), base);
+  BuildResult result;
+  BuildPhonebook("entry,Letter56,Date70\r\n1,Y,65401\r\n", InputForm::kCsv, request, result);
+  EXPECT_EQ(result.problem_count, 2u);
+}
+
+}  // namespace
