@@ -62,6 +62,9 @@ std::vector<FailurePoint> AllFailurePoints() {
   points.push_back({"rename:1:EACCES",
                     Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
                     kBefore, complete});
+  // A backup that cannot be checked to be the file that was read gets its name back.
+  points.push_back(
+      {"check:1:EIO", Progress(kName, kBackup) + Swapped(kName, kBackup), kBefore, complete});
   // Where the file system lacks the no-replace rename: a link, then the old name removed.
   points.push_back({"rename:1:EINVAL", complete, kConverted, backup_refusal});
   points.push_back({"rename:1:ENOSYS", complete, kConverted, backup_refusal});

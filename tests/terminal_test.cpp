@@ -156,9 +156,8 @@ TEST(Terminal, FaultSignalsSentByAnotherProcessWaitWhileTheFilesAreBetweenTwoSta
       options.binary = FONCONV_FAULTY_BINARY;
       options.fault = terminal ? "rename:1:pause" : "write:100:pause";
       options.on_stop = [signal_number](pid_t child) { kill(child, signal_number); };
-      RunResult run = terminal
-                          ? RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options)
-                          : RunFonconv(folder, {"phone"}, "y", options);
+      RunResult run = terminal ? RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options)
+                               : RunFonconv(folder, {"phone"}, "y", options);
       EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD")) << strsignal(signal_number);
       EXPECT_EQ(run.status, 128 + signal_number) << strsignal(signal_number);
       if (terminal) {

@@ -27,6 +27,7 @@ PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
 const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
+FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
 
 // The options, words before the first name: -y or --yes converts every name without asking,
 // --layout=4x converts a file that looks like version 4.2 all the same.
@@ -112,6 +113,7 @@ std::uint16_t ReadEntryTable() {
   CloseRecordFile(phone_file);
   TakePendingIoError();  // a failed close of a file only read loses nothing
   NewFileProtection = phone_file.protection;
+  PhoneFileIdentity = phone_file.identity;
   return failure;
 }
 
@@ -293,9 +295,11 @@ void ShowRenaming() {
 // What the rename and the writing did, for the lines that tell it once they are over.
 struct FileWork {
   std::uint16_t rename_failure = 0;  // the rename's error code, or 0
-  bool renamed = false;              // the old file bears the backup name, which is synced
-  bool created = false;              // the new file exists under the phone file's name
-  bool written = false;              // every entry written and the new file synced
+  bool swapped = false;              // the backup proved not to be the file that was read
+  std::uint16_t rename_back_failure = 0;
+  bool renamed = false;  // the old file bears the backup name, which is synced
+  bool created = false;  // the new file exists under the phone file's name
+  bool written = false;  // every entry written and the new file synced
   bool closed = false;
 };
 
@@ -304,6 +308,17 @@ bool RenameToBackup(FileWork& work) {
   RenameInFolder(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
   work.rename_failure = TakePendingIoError();
   if (work.rename_failure != 0) return false;
+  // Another program may have put something else at the name after the read (a file renamed
+  // onto it, a link, a folder) or cut the file short: the backup must be the file that was
+  // read, or it gets its name back, and nothing is created. The rename back replaces nothing.
+  if (!NameIsFile(Names.folder, Names.backup_on_disk.chars, PhoneFileIdentity)) {
+    work.swapped = true;
+    RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
+    work.rename_back_failure = TakePendingIoError();
+    SyncFolder(Names.folder);
+    TakePendingIoError();  // the names are as they were; nothing is left to keep
+    return false;
+  }
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
   work.renamed = TakePendingIoError() == 0;
   return work.renamed;
@@ -333,39 +348,55 @@ void WriteNewFile(FileWork& work) {
   work.closed = TakePendingIoError() == 0;
 }
 
+void ShowRenameFailed(std::uint16_t failure) {
+  // Nothing was created: the create would empty the old file, which still bears the name.
+  Write("   Error renaming ");
+  Write(PhoneFileName);
+  Write(" to ");
+  Write(BackupName);
+  Write(": ");
+  WriteLine(IoErrorText(failure));
+  StopUnchanged();
+}
+
+void ShowSwapped(std::uint16_t rename_back_failure) {
+  Write("   ");
+  Write(PhoneFileName);
+  WriteLine(" was changed or replaced by another program after it was read,");
+  if (rename_back_failure == 0) {
+    Write("   so it has been renamed back from ");
+    Write(BackupName);
+    WriteLine(" and nothing was written.");
+  } else {
+    Write("   and it could not be renamed back from ");
+    Write(BackupName);
+    Write(": ");
+    WriteLine(IoErrorText(rename_back_failure));
+  }
+  StopUnchanged();
+}
+
+void ShowWriting() {
+  Write("   Writing  ");
+  Write(PhoneFileName);
+  ConsoleLineEnd();
+}
+
 // The lines of the rename and the writing, as the run shows them: the "Writing" line once the
 // new file exists, then the error lines of a failed write, or the closing lines once the file
 // is closed (a failed close is not reported: all entries are written).
 void ShowFileWork(const FileWork& work) {
-  if (work.rename_failure != 0) {
-    // Nothing was created: the create would empty the old file, which still bears the name.
-    Write("   Error renaming ");
-    Write(PhoneFileName);
-    Write(" to ");
-    Write(BackupName);
-    Write(": ");
-    WriteLine(IoErrorText(work.rename_failure));
-    StopUnchanged();
-    return;
-  }
-  if (!work.written) {
-    if (work.created) {
-      Write("   Writing  ");
-      Write(PhoneFileName);
-      ConsoleLineEnd();
-    }
-    ReportWriteFailed();
-    return;
-  }
-  if (!work.closed) {
-    Write("   Writing  ");
-    Write(PhoneFileName);
-    ConsoleLineEnd();
+  if (work.rename_failure != 0) return ShowRenameFailed(work.rename_failure);
+  if (work.swapped) return ShowSwapped(work.rename_back_failure);
+  if (!work.written || !work.closed) {
+    if (work.created) ShowWriting();
+    if (!work.written) ReportWriteFailed();
     return;
   }
   // One write, so that a break that came while the files were between two states is acted on
   // after the line that says they are no longer.
-  static constexpr std::string_view kWriting = "   Writing  ", kComplete = "\r\n   Conversion Complete";
+  static constexpr std::string_view kWriting = "   Writing  ";
+  static constexpr std::string_view kComplete = "\r\n   Conversion Complete";
   char lines[kWriting.size() + Text255::kCapacity + kComplete.size()];
   std::size_t used = 0;
   for (std::string_view part : {kWriting, AsStringView(PhoneFileName), kComplete}) {

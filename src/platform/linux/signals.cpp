@@ -47,8 +47,8 @@ void OnEnd(int signal_number) {
 // Sent by another process (kill, sigqueue, tgkill), and not raised by the kernel for a fault of
 // this one, nor by the process itself (abort).
 bool SentFromOutside(const siginfo_t* info) {
-  const bool sent = info->si_code == SI_USER || info->si_code == SI_QUEUE ||
-                    info->si_code == SI_TKILL;
+  const bool sent =
+      info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
   return sent && info->si_pid != getpid();
 }
 
@@ -100,7 +100,8 @@ void StartSignals() {
   SetDisposition(SIGPIPE, SIG_IGN);
   SetDisposition(SIGXFSZ, SIG_IGN);
   for (int signal_number : kFaults) {
-    struct sigaction action {}, previous {};
+    struct sigaction action {
+    }, previous{};
     sigemptyset(&action.sa_mask);
     action.sa_sigaction = OnFault;
     action.sa_flags = SA_SIGINFO;
