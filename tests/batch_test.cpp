@@ -88,12 +88,7 @@ TEST(Batch, EveryNameInTurnCountedAtTheEnd) {
            Counted(1, 1, 0),
        1,
        {{"A.FON", "<dir>"}, {"B.FON", converted}, {"B.OLD", kOldFile}}},
-      {"no name after -y: the usage text",
-       {},
-       {"-y"},
-       kBanner + kUsage,
-       1,
-       {}},
+      {"no name after -y: the usage text", {}, {"-y"}, kBanner + kUsage, 1, {}},
   };
   for (const BatchRow& row : rows) {
     ScratchFolder folder;
@@ -120,8 +115,7 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
                             "   Starting Conversion\r\n   Renaming ^C\r\n");
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.settings_restored);
-  EXPECT_EQ(folder.List(),
-            (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
+  EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
 }
 
 // The rule stated once more, by hand, on entries made byte by byte: a file is 4.2 when every
@@ -139,14 +133,18 @@ TEST(Guard, TheRuleOnHandMadeFiles) {
       {"all zero: an empty phonebook", std::string(118, '\0'), false},
       {"N and a day number", Entry().At(56, "N").At(70, day(46355)).bytes, true},
       {"O and NoDate", Entry().At(56, "O").At(70, day(0xFFFF)).bytes, true},
-      {"E and the last day, with texts", Entry().Text(0, 3, "Ann").At(56, "E").At(70, day(65378)).bytes, true},
+      {"E and the last day, with texts",
+       Entry().Text(0, 3, "Ann").At(56, "E").At(70, day(65378)).bytes, true},
       {"N and day 0: no mark", Entry().At(56, "N").bytes, false},
       {"letter 0 and a day number: no mark", Entry().At(70, day(46355)).bytes, false},
-      {"a 4.x code 1 with a date text", Entry().At(56, "\x01").Text(70, 8, "12/25/89").bytes, false},
+      {"a 4.x code 1 with a date text", Entry().At(56, "\x01").Text(70, 8, "12/25/89").bytes,
+       false},
       {"a letter X", Entry().At(56, "X").At(70, day(46355)).bytes, false},
       {"a date past 2078", Entry().At(56, "N").At(70, day(65379)).bytes, false},
-      {"N and a day, but byte 117 set", Entry().At(56, "N").At(70, day(46355)).At(117, "\x01").bytes, false},
-      {"N and a day, but a 4.x Word50", Entry().At(56, "N").At(70, day(46355)).At(50, "\x80\x25").bytes, false},
+      {"N and a day, but byte 117 set",
+       Entry().At(56, "N").At(70, day(46355)).At(117, "\x01").bytes, false},
+      {"N and a day, but a 4.x Word50",
+       Entry().At(56, "N").At(70, day(46355)).At(50, "\x80\x25").bytes, false},
   };
   for (const auto& row : rows) {
     const std::string file = std::string(199 * 118, '\0') + row.entry;
@@ -180,8 +178,8 @@ TEST(Guard, GeneratedFilesOfBothLayouts) {
   add("SHORT", std::string(1000, '\0'));
   add("OLD", kOldFile);
   int status = 0;
-  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" +
-            dir + "/FULL.FON'",
+  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" + dir +
+            "/FULL.FON'",
         status);
   ASSERT_EQ(status, 0);
   names.insert(names.end(), {"SAMPLE", "FULL"});
@@ -190,9 +188,9 @@ TEST(Guard, GeneratedFilesOfBothLayouts) {
   if (have_random) {
     for (int seed = 1; seed <= 40; ++seed) {
       const std::string name = "RANDOM" + std::to_string(seed);
-      Shell("'" + random_phonebook + "' " + std::to_string(seed) + " '" + dir + "/" + name +
-                ".FON'",
-            status);
+      Shell(
+          "'" + random_phonebook + "' " + std::to_string(seed) + " '" + dir + "/" + name + ".FON'",
+          status);
       ASSERT_EQ(status, 0);
       names.push_back(name);
     }
@@ -213,7 +211,8 @@ TEST(Guard, GeneratedFilesOfBothLayouts) {
   args.insert(args.end(), names.begin(), names.end());
   const int count = static_cast<int>(names.size());
   RunResult run = RunFonconv(folder, args, "");
-  EXPECT_TRUE(run.output.ends_with(Counted(count, 0, 0))) << run.output.substr(run.output.size() - 200);
+  EXPECT_TRUE(run.output.ends_with(Counted(count, 0, 0)))
+      << run.output.substr(run.output.size() - 200);
   EXPECT_EQ(run.status, 0);
 
   // The conversions under names of their own, the 4.x files gone.
@@ -226,7 +225,8 @@ TEST(Guard, GeneratedFilesOfBothLayouts) {
   for (std::string& arg : args)
     if (arg != "-y") arg += "X";
   run = RunFonconv(folder, args, "");
-  EXPECT_TRUE(run.output.ends_with(Counted(0, count, 0))) << run.output.substr(run.output.size() - 200);
+  EXPECT_TRUE(run.output.ends_with(Counted(0, count, 0)))
+      << run.output.substr(run.output.size() - 200);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(folder.List(), converted);
 
@@ -255,16 +255,21 @@ TEST(Options, OnlyBeforeTheFirstName) {
       {"--help", {"--help"}, "", kBanner + kUsage, 0},
       {"-- ends the options", {"--", "-y"}, "y", Accepted("-Y.FON") + MustExist("-Y.FON"), 0},
       {"an unknown word with - is a name", {"-x"}, "n", Prompt("-X.FON") + "N\r\n", 0},
-      {"a name ends the options: -y after it is ignored", {"phone", "-y"}, "n",
-       Prompt("PHONE.FON") + "N\r\n", 0},
+      {"a name ends the options: -y after it is ignored",
+       {"phone", "-y"},
+       "n",
+       Prompt("PHONE.FON") + "N\r\n",
+       0},
       {"--layout=4x without -y asks, and converts the first name only",
-       {"--layout=4x", "phone", "other"}, "n", Prompt("PHONE.FON") + "N\r\n", 0},
+       {"--layout=4x", "phone", "other"},
+       "n",
+       Prompt("PHONE.FON") + "N\r\n",
+       0},
       {"--layout with another value",
        {"--layout=42", "phone"},
        "",
-       kBanner +
-           "\r\nThe option --layout takes one value, 4x: --layout=4x converts a file that\r\n"
-           "looks like version 4.2 already all the same.\r\n",
+       kBanner + "\r\nThe option --layout takes one value, 4x: --layout=4x converts a file that\r\n"
+                 "looks like version 4.2 already all the same.\r\n",
        2},
   };
   for (const OptionRow& row : rows) {
@@ -296,9 +301,10 @@ TEST(Options, OutputToAFullDevice) {
   };
   for (const auto& row : rows) {
     int status = 0;
-    const std::string errors = Shell("cd '" + folder.path() + "' && printf y | LC_ALL=C '" FONCONV_BINARY "' " +
-                                         row.args + " 2>&1 >/dev/full",
-                                     status);
+    const std::string errors =
+        Shell("cd '" + folder.path() + "' && printf y | LC_ALL=C '" FONCONV_BINARY "' " + row.args +
+                  " 2>&1 >/dev/full",
+              status);
     EXPECT_EQ(errors, row.errors) << row.args;
     EXPECT_EQ(status, row.status) << row.args;
   }

@@ -462,9 +462,15 @@ int ConvertEveryName(int argc, char** argv, int next) {
   }
   for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument)) {
     switch (ConvertPhoneFile(status, argument)) {
-      case Outcome::kConverted: ++converted; break;
-      case Outcome::kRefused: ++refused; break;
-      case Outcome::kFailed: ++failed; break;
+      case Outcome::kConverted:
+        ++converted;
+        break;
+      case Outcome::kRefused:
+        ++refused;
+        break;
+      case Outcome::kFailed:
+        ++failed;
+        break;
     }
     ForgetPhoneFile();
   }

@@ -78,7 +78,8 @@ TEST(ZipReadme, NotepadShowsItAsWritten) {
 
 TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
   const std::string phonebook = Repeat(Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes, 200);
-  const std::string converted = Repeat(Entry().Text(0, 3, "Ada").At(56, "N").At(70, "\x13\xB5").bytes, 200);
+  const std::string converted =
+      Repeat(Entry().Text(0, 3, "Ada").At(56, "N").At(70, "\x13\xB5").bytes, 200);
   const ProgramRun runs[] = {
       {"fonconv.exe", {}, {}, ""},
       {"fonconv.exe", {"phone"}, {{"PHONE.FON", phonebook}}, "y"},
