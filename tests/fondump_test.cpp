@@ -736,6 +736,28 @@ TEST(Fondump, SeveralFilesAreShownInTurnAndABadOneIsNamed) {
 
 // A write of any output that fails (here a full device) is an error and status 1, as coreutils
 // take it: nobody is told that a listing was shown that was not.
+// -H gives one file the form of several, so that a glob that matches one file gives the
+// output that it gives for many.
+TEST(Fondump, WithFileNameGivesOneFileTheFormOfSeveral) {
+  ScratchFolder folder;
+  folder.Put({{"OLD.FON", kOldFile}, {"TWO.FON", kOldFile}});
+  for (const char* option : {"-H", "--with-file-name"}) {
+    const auto one = ParseCsv(Dump(folder, {option, "--csv", "OLD.FON"}).output);
+    const auto two = ParseCsv(Dump(folder, {"--csv", "OLD.FON", "TWO.FON"}).output);
+    ASSERT_GE(one.size(), 2u) << option;
+    EXPECT_EQ(one[0][0], "file") << option;
+    EXPECT_EQ(one[1][0], "OLD.FON") << option;
+    EXPECT_EQ(one[1], two[1]) << option;
+    const auto json = nlohmann::json::parse(Dump(folder, {option, "--json", "OLD.FON"}).output,
+                                            nullptr, false);
+    ASSERT_TRUE(json.is_array()) << option;
+    ASSERT_EQ(json.size(), 1u) << option;
+    EXPECT_EQ(json[0]["file"], "OLD.FON") << option;
+    EXPECT_EQ(FirstLine(Dump(folder, {option, "-q", "--table", "OLD.FON"}).output), "OLD.FON:")
+        << option;
+  }
+}
+
 TEST(Companions, AFailedWriteOfAnyOutputIsAnError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
   ScratchFolder folder;
@@ -761,8 +783,8 @@ TEST(Companions, AFailedWriteOfAnyOutputIsAnError) {
 // as the manual page's OPTIONS tags them: the same options, forms and arguments, in the same
 // order; and the parser takes each of them.
 TEST(Companions, HelpManualPageAndParserHaveTheSameOptions) {
-  const std::regex help_line("  (?:-(.), |    )--([a-z]+)(=([A-Z]+))?  .*");
-  const std::regex man_tag("(-(.),)?--([a-z]+)(=([a-z]+))?");
+  const std::regex help_line("  (?:-(.), |    )--([a-z][a-z-]*)(=([A-Z]+))?  .*");
+  const std::regex man_tag("(-(.),)?--([a-z][a-z-]*)(=([a-z]+))?");
   ScratchFolder folder;
   for (const std::string program : {"fondump", "fonsample"}) {
     RunOptions options;

@@ -39,8 +39,8 @@ constexpr const char* kAfterOptions =
     "\n"
     "Several FILEs are shown in turn: the table and the expanded view each under a\n"
     "heading line, CSV in one table whose first column is the file, JSON as an\n"
-    "array of the files' objects. A FILE that cannot be shown is named on standard\n"
-    "error, and the others are still shown.\n"
+    "array of the files' objects; -H gives that form to one FILE too. A FILE that\n"
+    "cannot be shown is named on standard error, and the others are still shown.\n"
     "\n"
     "Exit status: 0 when the entries of every FILE were shown; 1 when a FILE cannot\n"
     "be read, is no phonebook, or is version 4.2 already for --converted, or when\n"
@@ -54,6 +54,7 @@ struct Options {
   Format format = Format::kChosenByTerminal;
   const char* format_option = nullptr;  // the option that chose the format
   bool quiet = false;
+  bool with_file_name = false;  // the form of several files, however many are given
 } options;
 
 void SayError(const std::string& message) {
@@ -115,6 +116,14 @@ constexpr ToolOption kOptions[] = {
     {"converted", '\0', nullptr, "a 4.x file as fonconv would convert it today",
      [](const char*) {
        options.request.converted = true;
+       return kGoOn;
+     }},
+    {"with-file-name", 'H', nullptr,
+     "the form of several files even for one: CSV with the\n"
+     "file column, JSON as an array, the table under its\n"
+     "heading line (for a glob that may match one file)",
+     [](const char*) {
+       options.with_file_name = true;
        return kGoOn;
      }},
     {"quiet", 'q', nullptr,
@@ -227,7 +236,7 @@ int main(int argc, char** argv) {
   }
   if (options.request.converted) CaptureStartDate();
 
-  const bool several = argc - optind > 1;
+  const bool several = argc - optind > 1 || options.with_file_name;
   bool all_shown = true;
   std::vector<Listing> csv_listings;  // CSV of several files is written once all are read
   std::size_t shown = 0;
