@@ -201,7 +201,7 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
   } cases[] = {
       {{"nowhere.fon"}, 1, "fondump: nowhere.fon: No such file or directory\n"},
       {{"DIR.FON"}, 1, "fondump: DIR.FON: Is a directory\n"},
-      {{"--converted", "NEW.FON"}, 1, "fondump: NEW.FON looks like version 4.2"},
+      {{"--converted", "NEW.FON"}, 1, "fondump: NEW.FON: looks like version 4.2"},
       {{}, 2, "fondump: no FILE given\nUsage: fondump"},
       {{"a", "b"},
        1,
@@ -217,6 +217,10 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
     EXPECT_EQ(run.errors.substr(0, c.error_start.size()), c.error_start);
     EXPECT_EQ(run.output, "") << c.error_start;
   }
+  EXPECT_NE(Dump(folder, {"--converted", "NEW.FON"})
+                .errors.find("\nfondump: --converted previews a version 4.x file; give --layout "
+                             "4x to preview it anyway\n"),
+            std::string::npos);
   RunResult help = Dump(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.output.find("--converted"), std::string::npos);
@@ -649,6 +653,14 @@ TEST(Companions, FonsampleExplainsItselfAndWritesOnlyWhenAsked) {
   ASSERT_EQ(written.size(), 2u);
   EXPECT_EQ(written.at("--help").size(), 23600u);
   EXPECT_EQ(written.at("a.fon").size(), 23600u);
+  // An existing file is left as it is, and the message says that none is ever replaced.
+  folder.Put({{"mine.fon", "a real phonebook"}});
+  const RunResult again = RunFonconv(folder, {"mine.fon"}, "", options);
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.errors,
+            "fonsample: mine.fon: exists already, and fonsample never replaces a file: give the "
+            "name of a new one\n");
+  EXPECT_EQ(folder.List().at("mine.fon"), "a real phonebook");
 }
 
 // A sample that cannot be written whole is not left behind in part (here a real file-size

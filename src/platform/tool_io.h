@@ -65,7 +65,13 @@ bool WriteStandardOutput(std::string_view bytes, std::string& reason);
 // is nowhere else to say so.
 void WriteStandardError(std::string_view text);
 
+enum class NewFileResult {
+  kWritten,
+  kExists,  // something bears the name already, and is left as it is
+  kFailed,  // with the system's reason
+};
+
 // Creates the file `name`, which must not exist yet (an existing file is never replaced), and
-// writes `bytes` into it. A file written in part is removed. False, with the system's reason,
+// writes `bytes` into it. A file written in part is removed. kFailed, with the system's reason,
 // when it cannot be created or written whole.
-bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason);
+NewFileResult WriteNewFile(const char* name, std::string_view bytes, std::string& reason);

@@ -154,9 +154,17 @@ int main(int argc, char** argv) {
   // A phonebook written in part is removed: it is no sample, and it would stand in the way of
   // the next try.
   std::string reason;
-  if (!WriteNewFile(file, phonebook, reason)) {
-    SayError(std::string(file) + ": " + reason);
-    return 1;
+  switch (WriteNewFile(file, phonebook, reason)) {
+    case NewFileResult::kWritten:
+      return 0;
+    case NewFileResult::kExists:
+      SayError(std::string(file) +
+               ": exists already, and fonsample never replaces a file: give the name of a new "
+               "one");
+      return 1;
+    case NewFileResult::kFailed:
+      SayError(std::string(file) + ": " + reason);
+      return 1;
   }
-  return 0;
+  return 1;
 }

@@ -79,11 +79,12 @@ void WriteStandardError(std::string_view text) {
   WriteAll(STDERR_FILENO, text);
 }
 
-bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
+NewFileResult WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
   const int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (descriptor < 0) {
+    if (errno == EEXIST) return NewFileResult::kExists;
     reason = std::strerror(errno);
-    return false;
+    return NewFileResult::kFailed;
   }
   int error = WriteAll(descriptor, bytes);
   if (close(descriptor) != 0 && error == 0) error = errno;
@@ -92,5 +93,5 @@ bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason)
     unlink(name);
     reason = std::strerror(error);
   }
-  return error == 0;
+  return error == 0 ? NewFileResult::kWritten : NewFileResult::kFailed;
 }

@@ -280,15 +280,17 @@ void WriteStandardError(std::string_view text) {
   WriteAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
-bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
-  if (!PathOfName(name, reason)) return false;
+NewFileResult WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
+  if (!PathOfName(name, reason)) return NewFileResult::kFailed;
   // CREATE_NEW: an existing file is never replaced. DELETE, so that a file written in part can
   // be removed through this handle, and nothing that took its name meanwhile.
   HANDLE file = CreateFileW(path.chars, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    reason = ReasonNotOpened(GetLastError());
-    return false;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return NewFileResult::kExists;
+    reason = ReasonNotOpened(error);
+    return NewFileResult::kFailed;
   }
   const DWORD error = IsDiskFile(file, reason) ? WriteAll(file, bytes) : ERROR_INVALID_FUNCTION;
   if (error != 0) {
@@ -298,5 +300,5 @@ bool WriteNewFile(const char* name, std::string_view bytes, std::string& reason)
     if (reason.empty()) reason = SystemReason(error);
   }
   CloseHandle(file);
-  return error == 0;
+  return error == 0 ? NewFileResult::kWritten : NewFileResult::kFailed;
 }

@@ -177,8 +177,8 @@ bool ListFile(const char* operand, Listing& listing) {
       SayError(file + " " + listing.problem + " (--layout 4x or 42 shows it anyway)");
       return false;
     case ListingStatus::kNotConvertible:
-      SayError(file + " " + listing.problem);
-      SayError("--converted previews a version 4.x file; give --layout 4x to convert it anyway");
+      SayError(file + ": " + listing.problem);
+      SayError("--converted previews a version 4.x file; give --layout 4x to preview it anyway");
       return false;
   }
   for (const std::string& note : listing.notes) Note(listing, note);
