@@ -28,15 +28,15 @@ set(FONDUMP_LISTING_SOURCES
   src/tools/fondump/layout_detection.cpp
   src/tools/fondump/listing.cpp
   src/tools/fondump/output.cpp
+  src/tools/fondump/cp437_table.cpp
 )
 
 # The platform layer: its contracts are the headers of src/platform/; the units every host
 # shares are in src/platform/common/, and each host's own in its folder, of which the build
 # takes one. The file layer's system calls are a unit of their own (system_calls.h of the
 # host's folder): the programs link the plain calls, the test build fonconv_faulty a test plan
-# in their place, and both the same objects otherwise. fondump's code page 437 conversion is
-# the host's too: iconv on Linux, the system's on Windows, the code page's table in the page;
-# so are the companions' calls on the host (tool_io.cpp).
+# in their place, and both the same objects otherwise. The companions' calls on the host are
+# the host's too (tool_io.cpp).
 set(FONCONV_PLATFORM_SOURCES
   src/platform/common/argument_requests.cpp
   src/platform/common/pending_io_error.cpp
@@ -57,7 +57,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/terminal_mode.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
-  set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_iconv.cpp)
   set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   list(APPEND FONCONV_PLATFORM_SOURCES
@@ -76,17 +75,13 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/wide_path.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
-  set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
   set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
-elseif(EMSCRIPTEN)  # the page: no platform layer
-  set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_table.cpp)
-else()
+elseif(NOT EMSCRIPTEN)  # the page has no platform layer
   message(FATAL_ERROR "There is no platform layer for ${CMAKE_SYSTEM_NAME}: src/platform/ has "
                       "one folder for Linux and one for Windows")
 endif()
 
 foreach(list FONCONV_CORE_SOURCES FONCONV_RUN_SOURCES FONDUMP_LISTING_SOURCES
-        FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE FONDUMP_CP437_SOURCE
-        FONCONV_TOOL_IO_SOURCE)
+        FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE FONCONV_TOOL_IO_SOURCE)
   list(TRANSFORM ${list} PREPEND ${PROJECT_SOURCE_DIR}/)
 endforeach()

@@ -35,7 +35,6 @@ TEST(Cp437Table, AWholeTextKeepsItsOrder) {
   const std::uint8_t text[] = {'N', 0x81, 'r', 'n', 'b', 'e', 'r', 'g', ' ', 0xC9, 0xCD, 0xBB, 0};
   EXPECT_EQ(Cp437ToUtf8(text, sizeof text), std::string("N\u00FCrnberg \u2554\u2550\u2557") + '\0');
   EXPECT_EQ(Cp437ToUtf8(text, 0), "");
-  EXPECT_TRUE(Cp437ToUtf8Works());
 }
 
 }  // namespace

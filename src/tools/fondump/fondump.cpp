@@ -230,10 +230,6 @@ int main(int argc, char** argv) {
   if (optind == argc) return UsageError("no FILE given");
   if (options.request.converted && options.request.layout == LayoutChoice::k42)
     return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
-  if (!Cp437ToUtf8Works()) {
-    SayError("the C library cannot convert code page 437 to UTF-8");
-    return 1;
-  }
   if (options.request.converted) CaptureStartDate();
 
   const bool several = argc - optind > 1 || options.with_file_name;
