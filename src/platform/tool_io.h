@@ -74,4 +74,4 @@ enum class NewFileResult {
 // Creates the file `name`, which must not exist yet (an existing file is never replaced), and
 // writes `bytes` into it. A file written in part is removed. kFailed, with the system's reason,
 // when it cannot be created or written whole.
-NewFileResult WriteNewFile(const char* name, std::string_view bytes, std::string& reason);
+NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::string& reason);

@@ -13,7 +13,7 @@
 #include "base/little_endian.h"
 #include "convert/phone_entry_4x.h"
 #include "platform/tool_io.h"
-#include "tools/option_table.h"
+#include "tools/tool_command.h"
 
 namespace {
 
@@ -67,25 +67,6 @@ constexpr const char* kAfterOptions =
 bool full = false;
 bool odd = false;
 
-void SayError(const std::string& message) {
-  WriteStandardError("fonsample: " + message + "\n");
-}
-
-// Writes `text` to standard output; false, with the reason on standard error, when it cannot.
-bool Show(std::string_view text) {
-  std::string reason;
-  if (WriteStandardOutput(text, reason)) return true;
-  SayError("writing standard output: " + reason);
-  return false;
-}
-
-int UsageError(const std::string& problem) {
-  SayError(problem + "\n" + kUsage + "Try 'fonsample --help' for more.");
-  return 2;
-}
-
-int ShowHelp(const char*);
-
 // The options, in the order the help and the manual page give them.
 constexpr ToolOption kOptions[] = {
     {"full", '\0', nullptr, "use all 200 entries, the samples over and over",
@@ -102,21 +83,16 @@ constexpr ToolOption kOptions[] = {
        return kGoOn;
      }},
     {"help", 'h', nullptr, "show this text", ShowHelp},
-    {"version", 'V', nullptr, "show the version",
-     [](const char*) { return Show("fonsample " FONCONV_VERSION "\n") ? 0 : 1; }},
+    {"version", 'V', nullptr, "show the version", ShowVersion},
 };
 
-int ShowHelp(const char*) {
-  return Show(std::string(kUsage) + kAbout + "\n" + OptionsHelp(kOptions) + "\n" + kAfterOptions)
-             ? 0
-             : 1;
-}
+constexpr ToolDescription kTool = {"fonsample", kUsage, kAbout, kAfterOptions, kOptions};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   argv = ToolArguments(argc, argv);
-  if (const int status = RunOptions(argc, argv, kOptions, UsageError); status != kGoOn)
+  if (const int status = RunToolOptions(argc, argv, kTool); status != kGoOn)
     return status;
   if (optind == argc) return UsageError("no FILE given");
   if (optind + 1 < argc) return UsageError("only one FILE is written at a time");
@@ -144,26 +120,26 @@ int main(int argc, char** argv) {
   if (std::string_view(file) == "-") {
     // Its bytes would change a terminal's state, and are no use to read there.
     if (StandardOutputIsTerminal()) {
-      SayError(
+      WriteMessage(
           "standard output is a terminal: give FILE a name, or send it into a file or a "
           "pipe");
       return 1;
     }
-    return Show(phonebook) ? 0 : 1;
+    return WriteOutput(phonebook) ? 0 : 1;
   }
   // A phonebook written in part is removed: it is no sample, and it would stand in the way of
   // the next try.
   std::string reason;
-  switch (WriteNewFile(file, phonebook, reason)) {
+  switch (CreateWholeFile(file, phonebook, reason)) {
     case NewFileResult::kWritten:
       return 0;
     case NewFileResult::kExists:
-      SayError(std::string(file) +
+      WriteMessage(std::string(file) +
                ": exists already, and fonsample never replaces a file: give the name of a new "
                "one");
       return 1;
     case NewFileResult::kFailed:
-      SayError(std::string(file) + ": " + reason);
+      WriteMessage(std::string(file) + ": " + reason);
       return 1;
   }
   return 1;

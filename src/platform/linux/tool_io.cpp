@@ -79,7 +79,7 @@ void WriteStandardError(std::string_view text) {
   WriteAll(STDERR_FILENO, text);
 }
 
-NewFileResult WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
+NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::string& reason) {
   const int descriptor = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (descriptor < 0) {
     if (errno == EEXIST) return NewFileResult::kExists;

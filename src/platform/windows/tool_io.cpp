@@ -105,7 +105,7 @@ bool IsDeviceName(const std::wstring& path) {
          digit == L'\u00B3';
 }
 
-WidePath path;  // the file of ReadWholeInput or WriteNewFile
+WidePath path;  // the file of ReadWholeInput or CreateWholeFile
 
 // The path of `name` in the \\?\ form; false, with the reason, when it names a device or is no
 // path. A name given in the \\?\ form is taken as it stands.
@@ -280,7 +280,7 @@ void WriteStandardError(std::string_view text) {
   WriteAll(GetStdHandle(STD_ERROR_HANDLE), text);
 }
 
-NewFileResult WriteNewFile(const char* name, std::string_view bytes, std::string& reason) {
+NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::string& reason) {
   if (!PathOfName(name, reason)) return NewFileResult::kFailed;
   // CREATE_NEW: an existing file is never replaced. DELETE, so that a file written in part can
   // be removed through this handle, and nothing that took its name meanwhile.

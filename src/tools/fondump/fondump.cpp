@@ -12,7 +12,7 @@
 #include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
-#include "tools/option_table.h"
+#include "tools/tool_command.h"
 
 namespace {
 
@@ -57,23 +57,6 @@ struct Options {
   bool with_file_name = false;  // the form of several files, however many are given
 } options;
 
-void SayError(const std::string& message) {
-  WriteStandardError("fondump: " + message + "\n");
-}
-
-// Writes `text` to standard output; false, with the reason on standard error, when it cannot.
-bool Show(std::string_view text) {
-  std::string reason;
-  if (WriteStandardOutput(text, reason)) return true;
-  SayError("writing standard output: " + reason);
-  return false;
-}
-
-int UsageError(const std::string& problem) {
-  SayError(problem + "\n" + kUsage + "Try 'fondump --help' for more.");
-  return 2;
-}
-
 int ChooseFormat(Format format, const char* option_name) {
   if (options.format_option != nullptr && options.format != format) {
     return UsageError(std::string("--") + options.format_option + " and --" + option_name +
@@ -83,8 +66,6 @@ int ChooseFormat(Format format, const char* option_name) {
   options.format_option = option_name;
   return kGoOn;
 }
-
-int ShowHelp(const char*);
 
 // The options, in the order the help and the manual page give them.
 constexpr ToolOption kOptions[] = {
@@ -134,15 +115,10 @@ constexpr ToolOption kOptions[] = {
        return kGoOn;
      }},
     {"help", 'h', nullptr, "show this text", ShowHelp},
-    {"version", 'V', nullptr, "show the version",
-     [](const char*) { return Show("fondump " FONCONV_VERSION "\n") ? 0 : 1; }},
+    {"version", 'V', nullptr, "show the version", ShowVersion},
 };
 
-int ShowHelp(const char*) {
-  return Show(std::string(kUsage) + kAbout + "\n" + OptionsHelp(kOptions) + "\n" + kAfterOptions)
-             ? 0
-             : 1;
-}
+constexpr ToolDescription kTool = {"fondump", kUsage, kAbout, kAfterOptions, kOptions};
 
 std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 
@@ -151,7 +127,7 @@ std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 constexpr std::uint64_t kMeasuredAtMost = std::uint64_t{64} << 20;
 
 void Note(const Listing& listing, const std::string& note) {
-  if (!options.quiet) SayError(ShownFileName(listing) + ": " + note);
+  if (!options.quiet) WriteMessage(ShownFileName(listing) + ": " + note);
 }
 
 // Reads and lists the file of the operand `operand` ("-" for standard input), and gives its
@@ -165,7 +141,7 @@ bool ListFile(const char* operand, Listing& listing) {
   std::string reason;
   if (!ReadWholeInput(standard_input ? nullptr : operand, bytes, sizeof bytes, kMeasuredAtMost,
                       size, reason)) {
-    SayError(file + ": " + reason);
+    WriteMessage(file + ": " + reason);
     return false;
   }
   request.size_is_least = size.endless;
@@ -174,11 +150,11 @@ bool ListFile(const char* operand, Listing& listing) {
     case ListingStatus::kListed:
       break;
     case ListingStatus::kNotAPhonebook:
-      SayError(file + " " + listing.problem + " (--layout 4x or 42 shows it anyway)");
+      WriteMessage(file + " " + listing.problem + " (--layout 4x or 42 shows it anyway)");
       return false;
     case ListingStatus::kNotConvertible:
-      SayError(file + ": " + listing.problem);
-      SayError("--converted previews a version 4.x file; give --layout 4x to preview it anyway");
+      WriteMessage(file + ": " + listing.problem);
+      WriteMessage("--converted previews a version 4.x file; give --layout 4x to preview it anyway");
       return false;
   }
   for (const std::string& note : listing.notes) Note(listing, note);
@@ -225,7 +201,7 @@ std::string ViewText(const Listing& listing, bool several, bool first) {
 
 int main(int argc, char** argv) {
   argv = ToolArguments(argc, argv);
-  if (const int status = RunOptions(argc, argv, kOptions, UsageError); status != kGoOn)
+  if (const int status = RunToolOptions(argc, argv, kTool); status != kGoOn)
     return status;
   if (optind == argc) return UsageError("no FILE given");
   if (options.request.converted && options.request.layout == LayoutChoice::k42)
@@ -261,11 +237,11 @@ int main(int argc, char** argv) {
         break;
     }
     ++shown;
-    if (!Show(text)) return 1;
+    if (!WriteOutput(text)) return 1;
   }
   std::string end;
   if (!csv_listings.empty()) end = CsvTextOfFiles(csv_listings);
   if (several && options.format == Format::kJson) end = shown == 0 ? "[]\n" : "\n]\n";
-  if (!Show(end)) return 1;
+  if (!WriteOutput(end)) return 1;
   return all_shown ? 0 : 1;
 }
