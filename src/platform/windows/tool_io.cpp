@@ -288,8 +288,10 @@ NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::str
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return NewFileResult::kExists;
     reason = ReasonNotOpened(error);
+    // A folder at the name is told as a folder, as the other calls tell it.
+    if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && reason != kFolderReason)
+      return NewFileResult::kExists;
     return NewFileResult::kFailed;
   }
   const DWORD error = IsDiskFile(file, reason) ? WriteAll(file, bytes) : ERROR_INVALID_FUNCTION;
