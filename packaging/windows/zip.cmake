@@ -10,7 +10,8 @@ install(FILES ${PROJECT_BINARY_DIR}/zip/LICENSE.txt DESTINATION .
         COMPONENT ${FONCONV_ZIP_COMPONENT})
 
 # The manual pages beside the programs, as HTML that any browser opens (mandoc -Thtml), with
-# the version this build gives them.
+# the version this build gives them and a first line that points to README.txt for where
+# Windows differs (html_page.cmake).
 find_program(FONCONV_MANDOC mandoc)
 if(NOT FONCONV_MANDOC)
   message(FATAL_ERROR "the Windows zip's manual pages are made by mandoc, which was not found: "
@@ -23,8 +24,10 @@ foreach(page fonconv fondump fonsample)
   set(source ${PROJECT_BINARY_DIR}/zip/man/${page}.1)
   set(html ${PROJECT_BINARY_DIR}/zip/${page}.html)
   configure_file(${PROJECT_SOURCE_DIR}/man/${page}.1.in ${source} @ONLY)
-  add_custom_command(OUTPUT ${html} COMMAND ${FONCONV_MANDOC} -Thtml ${source} > ${html}
-                     DEPENDS ${source} VERBATIM)
+  add_custom_command(OUTPUT ${html}
+                     COMMAND ${CMAKE_COMMAND} -DMANDOC=${FONCONV_MANDOC} -DPAGE_SOURCE=${source}
+                             -DPAGE_HTML=${html} -P ${CMAKE_CURRENT_LIST_DIR}/html_page.cmake
+                     DEPENDS ${source} ${CMAKE_CURRENT_LIST_DIR}/html_page.cmake VERBATIM)
   list(APPEND FONCONV_ZIP_PAGES ${html})
   # README.txt's line for the page, in its list of what the folder holds (CR LF, as the
   # rest of it: configure_file changes only the line ends of the template itself).

@@ -76,6 +76,21 @@ TEST(ZipReadme, NotepadShowsItAsWritten) {
   EXPECT_EQ(readme.find('@'), std::string::npos) << "a placeholder left unfilled";
 }
 
+// The manual pages describe the programs on Linux: each HTML page of the zip says first, in
+// its body, that README.txt tells where Windows differs.
+TEST(ZipReadme, EveryHtmlPageSendsToItFirst) {
+  for (const char* page : {"fonconv", "fondump", "fonsample"}) {
+    const std::string html =
+        ReadFileBytes(std::string(FONCONV_ZIP_FOLDER) + "/" + page + ".html");
+    const std::size_t body = html.find("<body>\n");
+    ASSERT_NE(body, std::string::npos) << page;
+    const std::string first = html.substr(body + 7, html.find('\n', body + 7) - body - 7);
+    EXPECT_NE(first.find("README.txt, in this folder, tells where Windows differs"),
+              std::string::npos)
+        << page << ": " << first;
+  }
+}
+
 TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
   const std::string phonebook = Repeat(Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes, 200);
   const std::string converted =
@@ -103,7 +118,7 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fondump.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
       {"fondump.exe", {"--converted", "PHONE.FON"}, {{"PHONE.FON", converted}}, ""},
       {"fonsample.exe", {}, {}, ""},
-      {"fonsample.exe", {"A.FON"}, {{"A.FON", "x"}}, ""},
+      {"fonsample.exe", {"SAMPLE.FON"}, {{"SAMPLE.FON", "x"}}, ""},
       {"fonsample.exe", {"CON.FON"}, {}, ""},
       {"fonsample.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
       {"fonsample.exe", {"A.FON", "B.FON"}, {}, ""},
