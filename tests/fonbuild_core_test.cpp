@@ -210,8 +210,10 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "(yyyy-mm-dd), nor none"}},
       {"unknown and missing fields", "entry,Text0,Letter56,Txt30\r\n1,A,N\r\n",
        {"in:1: \"Txt30\": no field of a version 4.2 entry",
-        "in:1: Text30: missing: every field of the version 4.2 layout is needed, unless --base "
-        "gives the entries to start from"}},
+        "in:1: missing Text30, Word52, Word54, Text57, Date70, Long79, Byte85, Byte86, Text87, "
+        "Byte104, Byte106, Word107, Long111: every field of the version 4.2 layout is needed, "
+        "unless --base gives the entries to start from",
+        "in:2: 3 fields, where the header has 4"}},
       {"entry numbers", kHeader42 + "0" + kRow42 + "201" + kRow42 + "x" + kRow42 + "5" + kRow42 +
                             "5" + kRow42,
        {"in:2: entry \"0\": an entry is numbered 1 to 200",
@@ -233,8 +235,12 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
       {"JSON: unknown field", Json42(R"(, "Colour": 1)"),
        {"in: /entries/0/Colour: entry 4, Colour: no field of a version 4.2 entry"}},
       {"JSON: missing field", R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
-       {"in: /entries/0: entry 9, Text30: missing: every field of the version 4.x layout is "
-        "needed, unless --base gives the entries to start from"}},
+       {"in: /entries/0: entry 9: missing Text30, Word50, Word52, Word54, Code56, Text57, "
+        "DateText70, Long79, Byte85, Byte86, Text87, Word107: every field of the version 4.x "
+        "layout is needed, unless --base gives the entries to start from"}},
+      {"a phonebook given as CSV", std::string("\x03" "Ann\0\0", 6),
+       {"in:1: a NUL byte, which no CSV of fondump holds: is this a phonebook rather than its "
+        "listing?"}},
       {"malformed JSON", "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
        {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},
   };
@@ -243,10 +249,6 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
     BuildPhonebook(c.input, InputForm::kAuto, {}, result);
     std::vector<std::string> texts;
     for (const BuildProblem& problem : result.problems) texts.push_back(ProblemText("in", problem));
-    // One problem for each field missing; the first ones tell.
-    const std::string name = c.name;
-    if (name == "JSON: missing field" || name == "unknown and missing fields")
-      texts.resize(std::min(texts.size(), c.problems.size()));
     EXPECT_EQ(texts, c.problems) << c.name;
   }
 }

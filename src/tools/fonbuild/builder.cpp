@@ -304,6 +304,22 @@ std::optional<Layout> LayoutOfNames(const std::vector<std::string>& names) {
   return std::nullopt;
 }
 
+std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& named) {
+  std::string missing;
+  for (const FieldPlace& field : FieldPlacesOf(layout)) {
+    bool found = false;
+    for (const std::string& name : named) found |= name == field.name;
+    if (found) continue;
+    missing.append(missing.empty() ? "missing " : ", ");
+    missing.append(field.name);
+  }
+  if (missing.empty()) return "";
+  missing.append(": every field of the version ");
+  missing.append(LayoutName(layout));
+  missing.append(" layout is needed, unless --base gives the entries to start from");
+  return missing;
+}
+
 bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
   long long value = 0;
   bool too_large = false;

@@ -93,5 +93,9 @@ bool EntryBytesOfHex(std::string_view hex, std::uint8_t* entry);
 // nothing when every name is of both (or of neither).
 std::optional<Layout> LayoutOfNames(const std::vector<std::string>& names);
 
+// The rule of the fields of the layout that `named` does not list (in layout order), or "" when
+// it lists every one: "missing Text30, Word52: ...".
+std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& named);
+
 // The entry number 1 to 200 of `input`; false for anything else.
 bool EntryNumberOf(const FieldInput& input, std::size_t& number);

@@ -14,6 +14,16 @@ struct Record {
 // CR, as other programs write them), a field in double quotes holding any of these and a
 // doubled quote for a quote. False, with the problem added, at the first malformed place.
 bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildResult& result) {
+  // fondump writes a NUL as its picture; a NUL byte is most likely a phonebook given in place of
+  // its listing, which is no CSV to report field by field.
+  if (const std::size_t nul = input.find('\0'); nul != std::string_view::npos) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < nul; ++i) line += input[i] == '\n';
+    result.Add({.line = line,
+                .rule = "a NUL byte, which no CSV of fondump holds: is this a phonebook rather "
+                        "than its listing?"});
+    return false;
+  }
   std::size_t at = 0, line = 1;
   if (input.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // the byte order mark spreadsheets write
   const auto end_of_line = [&](std::size_t i) { return input[i] == '\r' || input[i] == '\n'; };
@@ -114,14 +124,8 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
   if (entry_column == header.fields.size())
     result.Add({.line = header.line, .rule = "the header names no \"entry\" column"});
   if (request.base == nullptr) {
-    for (const FieldPlace& field : FieldPlacesOf(result.layout)) {
-      bool named = false;
-      for (const FieldPlace* column : columns) named |= column == &field;
-      if (!named)
-        result.Add({.line = header.line, .field = field.name,
-                    .rule = "missing: every field of the " + layout_words +
-                            " layout is needed, unless --base gives the entries to start from"});
-    }
+    if (std::string rule = MissingFieldsRule(result.layout, header.fields); !rule.empty())
+      result.Add({.line = header.line, .rule = std::move(rule)});
   }
   if (entry_column == header.fields.size()) return;
 

@@ -172,12 +172,10 @@ struct Reader {
                     .value = ShownValue(value), .rule = std::move(rule)});
     }
     if (request.base != nullptr) return;
-    for (const FieldPlace& field : FieldPlacesOf(result.layout)) {
-      if (object.find(field.name) == object.end())
-        result.Add({.path = path, .entry = number, .field = field.name,
-                    .rule = "missing: every field of the " + layout_words +
-                            " layout is needed, unless --base gives the entries to start from"});
-    }
+    std::vector<std::string> named;
+    for (const auto& [name, value] : object.items()) named.push_back(name);
+    if (std::string rule = MissingFieldsRule(result.layout, named); !rule.empty())
+      result.Add({.path = path, .entry = number, .rule = std::move(rule)});
   }
 
   void ReadUnlisted(const Json& object, const std::string& path) {

@@ -1,0 +1,240 @@
+// fonbuild: makes a phonebook from fondump's CSV or JSON, fondump's way back. This file is the
+// command line around the core (builder.h): options, reading the input and the base, and the
+// messages; the output is written through the platform layer (whole_file.h).
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/whole_file.h"
+#include "tools/fonbuild/builder.h"
+#include "tools/fondump/output.h"
+#include "tools/option_problem.h"
+
+namespace {
+
+constexpr const char* kUsage = "Usage: fonbuild [OPTION]... INPUT -o OUTPUT\n";
+
+constexpr const char* kAbout =
+    "Makes a phonebook (a FON file of 200 entries of 118 bytes) from the CSV or JSON\n"
+    "that fondump writes, in either layout. With INPUT -, reads standard input; with\n"
+    "OUTPUT -, writes standard output.\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "  -o, --output=FILE  the phonebook to write (required)\n"
+    "  -f, --force        replace FILE when it exists\n"
+    "  -b, --base=FON     start from this phonebook's bytes: the input sets only the\n"
+    "                     fields it names, of the entries it gives\n"
+    "      --csv          the input is CSV: a header row of field names, then a row\n"
+    "                     per entry\n"
+    "      --json         the input is JSON, as fondump --json writes it\n"
+    "  -l, --layout=4x    the fields are those of version 4.x\n"
+    "      --layout=42    the fields are those of version 4.2\n"
+    "  -h, --help         show this text\n"
+    "  -V, --version      show the version\n"
+    "\n"
+    "Without --csv or --json, an input that starts with { is JSON, any other CSV.\n"
+    "Without --layout, JSON gives its own layout and CSV's field names tell it.\n"
+    "Entries the input does not give are all zero, or the base's. Without --base\n"
+    "every field is needed. The bytes no field shows come back from the JSON's\n"
+    "\"rest\" or from the base, so fondump --json then fonbuild gives the same file.\n"
+    "\n"
+    "Every problem of the input is named, with its line or JSON path, entry, field,\n"
+    "value and rule, and then nothing is written. The new file is written under a\n"
+    "temporary name in FILE's folder, synced, and renamed onto FILE.\n"
+    "\n"
+    "Exit status: 0 when the phonebook was written, 1 when the input has problems or\n"
+    "a file cannot be read or written, 2 for a wrong command line.\n";
+
+// Codes of the options that have no short form, outside the range of characters so that an
+// unknown short option is never taken for one of them.
+enum : int { kCsv = 256, kJson };
+
+const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
+                           {"force", no_argument, nullptr, 'f'},
+                           {"base", required_argument, nullptr, 'b'},
+                           {"csv", no_argument, nullptr, kCsv},
+                           {"json", no_argument, nullptr, kJson},
+                           {"layout", required_argument, nullptr, 'l'},
+                           {"help", no_argument, nullptr, 'h'},
+                           {"version", no_argument, nullptr, 'V'},
+                           {nullptr, 0, nullptr, 0}};
+constexpr const char* kShortOptions = ":o:fb:l:hV";
+
+// The largest input read: a listing of 200 entries with every field and its rest is some
+// 250 KB, and a text can at most triple in its escapes.
+constexpr std::size_t kInputLimit = std::size_t{4} << 20;
+
+struct Options {
+  const char* input = nullptr;  // nullptr for standard input
+  std::string input_shown;
+  const char* output = nullptr;  // nullptr for standard output
+  std::string output_shown;
+  const char* base = nullptr;
+  bool force = false;
+  InputForm form = InputForm::kAuto;
+  BuildRequest request;
+};
+
+int UsageError(const std::string& problem) {
+  std::fprintf(stderr, "fonbuild: %s\n%sTry 'fonbuild --help' for more.\n", problem.c_str(),
+               kUsage);
+  return 2;
+}
+
+int ChooseForm(Options& options, InputForm form) {
+  if (options.form != InputForm::kAuto && options.form != form)
+    return UsageError("--csv and --json exclude each other");
+  options.form = form;
+  return 0;
+}
+
+// Parses the command line; 0 when it is good, else the exit status to end with (and -1 for
+// --help and --version, which end with 0).
+int ParseOptions(int argc, char** argv, Options& options) {
+  opterr = 0;
+  const char* output = nullptr;
+  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
+    int status = 0;
+    switch (c) {
+      case 'o':
+        output = optarg;
+        break;
+      case 'f':
+        options.force = true;
+        break;
+      case 'b':
+        options.base = optarg;
+        break;
+      case kCsv:
+        status = ChooseForm(options, InputForm::kCsv);
+        break;
+      case kJson:
+        status = ChooseForm(options, InputForm::kJson);
+        break;
+      case 'l':
+        if (std::string_view(optarg) == "4x") {
+          options.request.layout = Layout::k4x;
+        } else if (std::string_view(optarg) == "42") {
+          options.request.layout = Layout::k42;
+        } else {
+          return UsageError("--layout takes 4x or 42");
+        }
+        break;
+      case 'h':
+        std::fputs(kUsage, stdout), std::fputs(kAbout, stdout), std::fputs(kHelp, stdout);
+        return -1;
+      case 'V':
+        std::fputs("fonbuild " FONCONV_VERSION "\n", stdout);
+        return -1;
+      default:
+        return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
+    }
+    if (status != 0) return status;
+  }
+  if (optind == argc) return UsageError("no INPUT given");
+  if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
+  if (output == nullptr) return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
+  const std::string_view input = argv[optind];
+  options.input = input == "-" ? nullptr : argv[optind];
+  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : argv[optind]);
+  const std::string_view out = output;
+  options.output = out == "-" ? nullptr : output;
+  options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output);
+  if (options.output == nullptr && options.force)
+    return UsageError("--force replaces a file; standard output is none");
+  if (options.output == nullptr && StandardOutputIsTerminal())
+    return UsageError("a phonebook is binary and is not written to a terminal; give -o FILE");
+  return 0;
+}
+
+void SystemError(const std::string& shown, const char* what, int error) {
+  std::fprintf(stderr, "fonbuild: %s: %s%s%s\n", shown.c_str(), what, *what ? ": " : "",
+               std::strerror(error));
+}
+
+bool ReadBase(const Options& options, std::string& bytes) {
+  const std::string shown = ShowControlCharacters(options.base);
+  bool too_large = false;
+  if (!ReadWholeInput(options.base, kPhoneFileSize, bytes, too_large)) {
+    SystemError(shown, "", errno);
+    return false;
+  }
+  if (too_large || bytes.size() != kPhoneFileSize) {
+    const std::string size = too_large ? "more than " + std::to_string(kPhoneFileSize)
+                                       : std::to_string(bytes.size());
+    std::fprintf(stderr, "fonbuild: %s: holds %s bytes, not %zu: it is no phonebook to start from\n",
+                 shown.c_str(), size.c_str(), kPhoneFileSize);
+    return false;
+  }
+  return true;
+}
+
+int Write(const Options& options, const std::uint8_t* bytes) {
+  if (options.output == nullptr) {
+    if (WriteStandardOutput(bytes, kPhoneFileSize)) return 0;
+    SystemError(options.output_shown, "writing", errno);
+    return 1;
+  }
+  const WriteOutcome outcome = WriteFileSafely(options.output, bytes, kPhoneFileSize,
+                                               options.force);
+  const char* const shown = options.output_shown.c_str();
+  switch (outcome.status) {
+    case WriteStatus::kWritten:
+      return 0;
+    case WriteStatus::kExists:
+      std::fprintf(stderr, "fonbuild: %s exists; --force replaces it\n", shown);
+      return 1;
+    case WriteStatus::kNotRegular:
+      std::fprintf(stderr, "fonbuild: %s is no regular file, and is not replaced\n", shown);
+      return 1;
+    case WriteStatus::kFailed:
+      SystemError(options.output_shown, outcome.step, outcome.error);
+      if (outcome.left_behind)
+        std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
+                     ShowControlCharacters(outcome.temporary).c_str());
+      if (std::strstr(outcome.step, "folder (the file is written)") == nullptr)
+        std::fprintf(stderr, "fonbuild: %s is as it was\n", shown);
+      return 1;
+  }
+  return 1;
+}
+
+BuildResult result;  // 23,600 bytes and the problems: static storage
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
+  std::string base;
+  if (options.base != nullptr) {
+    if (!ReadBase(options, base)) return 1;
+    options.request.base = reinterpret_cast<const std::uint8_t*>(base.data());
+  }
+  std::string input;
+  bool too_large = false;
+  if (!ReadWholeInput(options.input, kInputLimit, input, too_large)) {
+    SystemError(options.input_shown, "", errno);
+    return 1;
+  }
+  if (too_large) {
+    std::fprintf(stderr, "fonbuild: %s: holds more than %zu bytes: no listing of a phonebook is "
+                 "that long\n", options.input_shown.c_str(), kInputLimit);
+    return 1;
+  }
+  BuildPhonebook(input, options.form, options.request, result);
+  if (!result.Good()) {
+    for (const BuildProblem& problem : result.problems)
+      std::fprintf(stderr, "fonbuild: %s\n", ProblemText(options.input_shown, problem).c_str());
+    if (const std::string count = ProblemCountText(options.input_shown, result); !count.empty())
+      std::fprintf(stderr, "fonbuild: %s\n", count.c_str());
+    std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
+    return 1;
+  }
+  return Write(options, result.bytes);
+}
