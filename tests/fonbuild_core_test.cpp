@@ -39,31 +39,36 @@ Book Built(const std::string& input, const BuildRequest& request = {}) {
   return Book(result.bytes, result.bytes + kPhoneFileSize);
 }
 
-// A phonebook of entries of random bytes, with zero entries and entries whose texts are empty
-// among them, and in each entry of the second half the byte at `place` set to a value that
-// walks through all 256 over the phonebooks made for that place.
-Book Generated(std::mt19937& random, std::size_t place, unsigned first_value) {
+// Entry e of phonebook k holds (7p + e + 200k) mod 256 at place p, so that the two phonebooks
+// k = 0 and 1 hold every byte value in every place. With `empty_texts`, the odd entries have
+// their four texts empty, which a listing without --all leaves out.
+Book EveryValue(unsigned k, bool empty_texts) {
   Book book(kPhoneFileSize, 0);
   for (std::size_t e = 0; e < EntryCount; ++e) {
     std::uint8_t* entry = book.data() + e * EntrySize;
-    switch (e % 4) {
-      case 0:
-        break;  // all zero
-      case 1:
-        for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
-        break;
-      case 2:  // texts empty, other bytes not: left out of a listing without --all
-        for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
-        entry[0] = entry[30] = entry[57] = entry[87] = 0;
-        break;
-      case 3:  // an entry as a program writes one: short texts, the rest zero
-        entry[0] = static_cast<std::uint8_t>(random() % 28);
-        for (std::size_t i = 1; i <= entry[0]; ++i)
-          entry[i] = static_cast<std::uint8_t>(random());
-        break;
+    for (std::size_t p = 0; p < EntrySize; ++p)
+      entry[p] = static_cast<std::uint8_t>(7 * p + e + 200 * k);
+    if (empty_texts && e % 2 == 1) entry[0] = entry[30] = entry[57] = entry[87] = 0;
+  }
+  return book;
+}
+
+// A phonebook of all-zero entries, entries of random bytes, entries whose texts are empty, and
+// entries as a program writes them (short texts, the other bytes zero).
+Book Generated(std::mt19937& random) {
+  Book book(kPhoneFileSize, 0);
+  for (std::size_t e = 0; e < EntryCount; ++e) {
+    std::uint8_t* entry = book.data() + e * EntrySize;
+    const unsigned kind = static_cast<unsigned>(random() % 4);
+    if (kind == 1 || kind == 2)
+      for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
+    if (kind == 2) entry[0] = entry[30] = entry[57] = entry[87] = 0;
+    if (kind == 3) {
+      entry[0] = static_cast<std::uint8_t>(random() % 28);
+      for (std::size_t i = 1; i <= entry[0]; ++i) entry[i] = static_cast<std::uint8_t>(random());
+      entry[56] = static_cast<std::uint8_t>("NEO"[random() % 3]);
+      StoreU16(entry + 70, static_cast<std::uint16_t>(random() % 65379));
     }
-    if (e >= EntryCount / 2)
-      entry[place] = static_cast<std::uint8_t>(first_value + (e - EntryCount / 2));
   }
   return book;
 }
@@ -71,13 +76,17 @@ Book Generated(std::mt19937& random, std::size_t place, unsigned first_value) {
 TEST(FonbuildRoundTrip, JsonGivesBackEveryByteOfEveryPlaceInBothLayouts) {
   std::mt19937 random(20);
   for (const LayoutChoice layout : {LayoutChoice::k4x, LayoutChoice::k42}) {
-    for (std::size_t place = 0; place < EntrySize; ++place) {
-      for (unsigned first_value = 0; first_value < 256; first_value += EntryCount / 2) {
-        const Book book = Generated(random, place, first_value);
-        // With --all every entry is listed; without, those whose texts are empty are not.
-        const bool all = place % 2 == 0;
-        const std::string json = Listed(book, layout, all, false);
-        ASSERT_EQ(Built(json), book) << "place " << place << (all ? " --all" : "");
+    for (const bool all : {false, true}) {
+      for (unsigned k = 0; k < 2; ++k) {
+        for (const bool empty_texts : {false, true}) {
+          const Book book = EveryValue(k, empty_texts);
+          ASSERT_EQ(Built(Listed(book, layout, all, false)), book)
+              << k << (empty_texts ? " empty texts" : "") << (all ? " --all" : "");
+        }
+      }
+      for (int n = 0; n < 10; ++n) {
+        const Book book = Generated(random);
+        ASSERT_EQ(Built(Listed(book, layout, all, false)), book) << n << (all ? " --all" : "");
       }
     }
   }
@@ -86,11 +95,11 @@ TEST(FonbuildRoundTrip, JsonGivesBackEveryByteOfEveryPlaceInBothLayouts) {
 TEST(FonbuildRoundTrip, CsvOverItsBaseGivesBackEveryByte) {
   std::mt19937 random(21);
   for (const LayoutChoice layout : {LayoutChoice::k4x, LayoutChoice::k42}) {
-    for (std::size_t place = 0; place < EntrySize; place += 7) {
-      const Book book = Generated(random, place, 0);
+    for (unsigned k = 0; k < 2; ++k) {
+      const Book book = k == 0 ? EveryValue(0, true) : Generated(random);
       BuildRequest request;
       request.base = book.data();
-      ASSERT_EQ(Built(Listed(book, layout, true, true), request), book) << place;
+      ASSERT_EQ(Built(Listed(book, layout, true, true), request), book) << k;
     }
   }
 }
