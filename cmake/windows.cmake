@@ -1,25 +1,6 @@
-# The Windows build: the platform layer of src/platform/windows/ in place of the POSIX one, and
-# the header-only libraries of the build machine made visible to the cross build.
-
-# The POSIX layer's units go; those that use only the standard library stay.
-set(FONCONV_PORTABLE_PLATFORM_SOURCES src/platform/argument_requests.cpp
-  src/platform/pending_io_error.cpp)
-list(FILTER FONCONV_CORE_SOURCES EXCLUDE REGEX "^src/platform/[^/]+\\.cpp$")
-list(APPEND FONCONV_CORE_SOURCES ${FONCONV_PORTABLE_PLATFORM_SOURCES}
-  src/platform/windows/clock.cpp
-  src/platform/windows/command_line.cpp
-  src/platform/windows/console.cpp
-  src/platform/windows/cp437_wide.cpp
-  src/platform/windows/file_system.cpp
-  src/platform/windows/key_translation.cpp
-  src/platform/windows/locale_text.cpp
-  src/platform/windows/process_exit.cpp
-  src/platform/windows/process_start.cpp
-  src/platform/windows/record_file.cpp
-  src/platform/windows/signals.cpp
-  src/platform/windows/system_error_text.cpp
-  src/platform/windows/wide_path.cpp
-)
+# The Windows build, beyond its sources (cmake/sources.cmake), hardening and zip
+# (cmake/hardening.cmake, cmake/packaging.cmake): the header-only libraries of the build machine
+# made visible to the cross build, the C runtime's binary mode and the programs side by side.
 
 # nlohmann/json is header-only: a copy of Debian's headers and package files under a root of
 # its own lets find_package find it without also finding the build machine's libraries.
@@ -30,11 +11,6 @@ if(EXISTS /usr/share/cmake/nlohmann_json AND NOT EXISTS ${FONCONV_HOST_HEADERS}/
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${FONCONV_HOST_HEADERS})
 
-# The stack protector and the fortified calls of the hardened build live in libssp here.
-if(NOT FONCONV_SANITIZE)
-  add_link_options(-fstack-protector-strong)
-endif()
-
 # Every executable gets the C runtime's binary mode (see binary_mode.cpp).
 add_library(fonconv_binary_mode OBJECT src/platform/windows/binary_mode.cpp)
 link_libraries(fonconv_binary_mode)
@@ -42,21 +18,6 @@ link_libraries(fonconv_binary_mode)
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# The file calls are a unit of their own, as on POSIX systems: the test build links a plan of
-# faults in their place.
-set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
-
-# fondump converts code page 437 with the system's MultiByteToWideChar, and its command line
-# finds the Windows console's forms of the two terminal notions it uses.
-set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
+# fondump's command line finds the Windows console's forms of the two terminal notions it uses.
 cmake_language(DEFER CALL target_include_directories fondump BEFORE PRIVATE
                ${PROJECT_SOURCE_DIR}/src/tools/fondump/windows/posix)
-
-# The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
-# pages that the other install rules add.
-set(CPACK_PACKAGE_FILE_NAME fonconv-${PROJECT_VERSION}-win64)
-set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
-set(CPACK_COMPONENTS_ALL windows_zip)
-set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
-cmake_language(DEFER CALL include ${PROJECT_SOURCE_DIR}/packaging/windows/zip.cmake)

@@ -1,5 +1,5 @@
-// The test plan: the system calls of the file layer (src/platform/system_calls.h) as the test
-// build fonconv_faulty makes them. Only this build reads its environment:
+// The test plan: the system calls of the file layer (src/platform/linux/system_calls.h) as the
+// test build fonconv_faulty makes them. Only this build reads its environment:
 //
 //   FONCONV_FAULT     a list of OPERATION:N:WHAT, separated by commas. OPERATION names a call
 //                     (the names below), N is its 1-based call in the run, and WHAT an error
@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 namespace {
 

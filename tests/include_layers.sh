@@ -1,29 +1,38 @@
 #!/usr/bin/env bash
-# Checks that each folder of src/ includes only the folders below it (the README's Layout):
-#   convert  -> convert, support, platform
-#   tools    -> tools, convert, support, platform
-#   web      -> web, tools, convert, support          (no platform layer in the page)
-#   support  -> support, platform                      (only where a routine asks the system)
-#   platform -> platform, and the pure text tables of support (counted_string.h,
-#               cp437_unicode.h)
+# Checks that each folder of src/ includes only itself and the folders below it (the README's
+# Layout), and that the platform layer is reached only through its contracts:
+#   base              -> base                       (pure byte forms: everything may include it)
+#   platform          -> base, the contracts        (src/platform/*.h)
+#   platform/common   -> base, the contracts        (units every host shares)
+#   platform/HOST     -> base, the contracts, platform/HOST   (linux or windows: one host's units)
+#   support           -> base, support, the contracts   (only where a routine asks the system)
+#   convert           -> base, support, convert, the contracts
+#   tools             -> base, support, convert, tools, the contracts
+#   web               -> base, support, convert, tools  (no platform layer in the page)
 # Usage: include_layers.sh SOURCE_DIR. Prints each include that breaks a rule; fails if any.
 set -u
 src="$1/src"
 status=0
 allowed() {  # allowed FOLDER INCLUDED_PATH
-  case "$1:$2" in
-    convert:convert/* | convert:support/* | convert:platform/*) return 0 ;;
-    tools:tools/* | tools:convert/* | tools:support/* | tools:platform/*) return 0 ;;
-    web:web/* | web:tools/* | web:convert/* | web:support/*) return 0 ;;
-    support:support/* | support:platform/*) return 0 ;;
-    platform:platform/* | platform:support/counted_string.h | platform:support/cp437_unicode.h)
-      return 0 ;;
+  local folder=$1 included=$2
+  case "$included" in
+    base/*) return 0 ;;
+    platform/*/*) [ "$folder" = "${included%/*}" ]; return ;;
+  esac
+  case "$folder:${included%%/*}" in
+    platform*:platform | support:platform | convert:platform | tools:platform) return 0 ;;
+    support:support | convert:support | convert:convert) return 0 ;;
+    tools:support | tools:convert | tools:tools) return 0 ;;
+    web:support | web:convert | web:tools | web:web) return 0 ;;
   esac
   return 1
 }
 while IFS= read -r file; do
   folder=${file#"$src"/}
-  folder=${folder%%/*}
+  case "$folder" in
+    platform/*/*) folder=${folder%/*} ;;  # platform/common, platform/linux, platform/windows
+    *) folder=${folder%%/*} ;;
+  esac
   while IFS= read -r included; do
     if ! allowed "$folder" "$included"; then
       echo "${file#"$1"/}: includes $included, which $folder/ may not"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "convert/phone_file.h"
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 
 // The text at `offset` as far as its first N characters: a longer length byte (29, or 255 in a
 // damaged file) still takes no character from beyond the field.

@@ -11,7 +11,7 @@
 #include "convert/entry_text.h"
 #include "convert/phone_file.h"
 #include "support/calendar.h"
-#include "support/little_endian.h"
+#include "base/little_endian.h"
 
 struct PhoneEntry42 {
   std::uint8_t bytes[EntrySize];

@@ -12,7 +12,7 @@
 #include "convert/entry_text.h"
 #include "convert/phone_file.h"
 #include "support/date_picture.h"
-#include "support/little_endian.h"
+#include "base/little_endian.h"
 
 struct PhoneEntry4x {
   std::uint8_t bytes[EntrySize];

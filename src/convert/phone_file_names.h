@@ -7,7 +7,7 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 
 struct PhoneFileNames {
   Text255 phone_file_name;  // PhoneFileName

@@ -1,7 +1,7 @@
-// Files handled as sequences of fixed-size records: one record is one read or one write, so a
-// full disk is met, and reported, at the record that meets it. Files are named relative to a
-// Folder (file_system.h). Every operation records a failure in PendingIoError and never stops
-// the program.
+// Files read and written as fixed-size records. Reading a record goes on until it is whole or
+// the file ends; writing one is one write, so a full disk is met, and reported, at the record
+// that meets it. Files are named relative to a Folder (file_system.h). Every operation records
+// a failure in PendingIoError and never stops the program.
 #pragma once
 
 #include <cstddef>

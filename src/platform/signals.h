@@ -11,9 +11,9 @@
 // output.
 void StartSignals();
 
-// Puts a terminal on standard input into key mode (EnterKeyMode of terminal_mode.h), together
-// with the handlers that put it back when a signal ends or stops the process. True when
-// standard input is a terminal.
+// Puts a terminal on standard input into key mode (EnterKeyMode of linux/terminal_mode.h),
+// together with the handlers that put it back when a signal ends or stops the process. True
+// when standard input is a terminal.
 bool EnterGuardedKeyMode();
 
 // True once a break has arrived.

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "support/calendar.h"
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 
 // A picture or date text as the reading routines see it: cut to its first 20 characters.
 using PictureText = CountedString<20>;

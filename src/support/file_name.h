@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 
 // A directory separator: the backslash of the names users type from habit, and the slash of
 // the paths on this system. Both end a directory name.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 #include "support/name_matching.h"
 
 // True when a regular file of `folder` bears the name `component`, letter case ignored

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 
 // What a component's search found in one folder.
 struct FolderMatch {

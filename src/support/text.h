@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "support/counted_string.h"
+#include "base/counted_string.h"
 
 // Upper-case forms of the bytes 0x81 to 0xA7, in order: entry k belongs to byte 0x81 + k.
 inline constexpr int kUpperCaseTableSize = 39;

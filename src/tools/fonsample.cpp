@@ -13,7 +13,7 @@
 #include <string>
 
 #include "convert/phone_entry_4x.h"
-#include "support/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/option_problem.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "fixtures.h"
 #include "run_fonconv.h"
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 

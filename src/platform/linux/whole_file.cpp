@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 namespace {
 

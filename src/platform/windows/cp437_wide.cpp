@@ -1,6 +1,6 @@
 #include "platform/windows/cp437_wide.h"
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 std::size_t WidenCp437(const std::uint8_t* chars, std::size_t count, wchar_t* wide,
                        std::size_t capacity) {

@@ -1,5 +1,5 @@
 // Code page 437 and the UTF-16 of the Windows calls. Every code-page-437 character is one
-// UTF-16 unit; the table is the one the rest of the program uses (support/cp437_unicode.h).
+// UTF-16 unit; the table is the one the rest of the program uses (base/cp437_unicode.h).
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "platform/windows/key_translation.h"
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ bool IsModifierKey(WORD virtual_key) {
 }
 
 // F11 and F12 came after the scan codes of the first PC keyboard; its BIOS gives them 0x85 and
-// 0x86, as the terminal keys of the POSIX console do.
+// 0x86, as the terminal keys of the Linux console do.
 std::uint8_t PcScanCode(WORD scan_code) {
   if (scan_code == 0x57) return 0x85;
   if (scan_code == 0x58) return 0x86;

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "platform/pending_io_error.h"
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 #include "tools/fondump/output.h"
 #include "tools/fonbuild/csv_reader.h"
 #include "tools/fonbuild/json_reader.h"

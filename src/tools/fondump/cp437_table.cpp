@@ -1,10 +1,10 @@
-// Code page 437 to UTF-8 by the code page's own table (support/cp437_unicode.h), for hosts
+// Code page 437 to UTF-8 by the code page's own table (base/cp437_unicode.h), for hosts
 // without a C library converter: the WebAssembly build of the page. The table gives what the
 // C library's converter gives, the control characters staying themselves.
 #include <cstdint>
 #include <string>
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 #include "tools/fondump/cp437.h"
 
 std::string Cp437ToUtf8(const std::uint8_t* chars, std::size_t count) {

@@ -12,7 +12,7 @@
 
 #include "convert/phone_file.h"
 #include "support/calendar.h"
-#include "support/little_endian.h"
+#include "base/little_endian.h"
 #include "tools/fondump/layout_detection.h"
 
 enum class FieldType {

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 #include "tools/fondump/field_places.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal_mode.h"
+#include "platform/linux/terminal_mode.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/pending_io_error.h"
-#include "platform/system_calls.h"
+#include "platform/linux/system_calls.h"
 #include "platform/system_error_text.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The plain system calls behind the file layer (see system_calls.h).
-#include "platform/system_calls.h"
+#include "platform/linux/system_calls.h"
 
 #include <fcntl.h>
 #include <stdio.h>

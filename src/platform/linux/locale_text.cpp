@@ -9,7 +9,7 @@
 #include <cstring>
 #include <cwchar>
 
-#include "support/cp437_unicode.h"
+#include "base/cp437_unicode.h"
 
 // The C library's wide characters are Unicode code points on this system, whatever the locale.
 static_assert(sizeof(wchar_t) == 4);

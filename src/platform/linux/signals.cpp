@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/terminal_mode.h"
+#include "platform/linux/terminal_mode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/signals.h"
-#include "platform/terminal_mode.h"
+#include "platform/linux/terminal_mode.h"
 
 void EndProcess(int status) {
   ReleaseTermination();

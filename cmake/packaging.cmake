@@ -1,0 +1,63 @@
+# What goes with the installed programs, and the packages made of an install: cpack -G DEB (the
+# Debian package) and, in the Windows build, cpack -G ZIP. Included once every program and its
+# install rule is defined.
+
+# A stripped install (the package's) also drops the compiler's version notes, as Debian's own
+# packaging tools do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program fonconv fondump fonbuild)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    endforeach()
+  endif()")
+
+# The licence, in Debian's machine-readable form, and the changelog go into the documentation
+# folder, as Debian's policy asks.
+set(FONCONV_MAINTAINER "fonconv developers <fonconv@example.org>" CACHE STRING
+    "The package's maintainer, name and address, for the Debian package")
+find_program(FONCONV_GZIP gzip REQUIRED)
+configure_file(packaging/copyright ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  COMMAND ${FONCONV_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog >
+          ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+  DEPENDS packaging/changelog)
+add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME fonconv)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME fonconv)
+set(CPACK_PACKAGE_VENDOR "fonconv developers")
+set(CPACK_PACKAGE_CONTACT "${FONCONV_MAINTAINER}")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert phonebooks from the 4.x to the 4.2 entry layout")
+set(CPACK_PACKAGE_DESCRIPTION
+    "fonconv converts a phone directory file (200 entries of 118 bytes) from
+the version 4.x entry layout to the version 4.2 layout, keeping the old file
+as its backup. fondump shows the entries of a phonebook of either layout as
+a table, CSV or JSON, and previews a conversion without writing anything;
+fonbuild makes a phonebook back from fondump's CSV or JSON.")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
+find_program(FONCONV_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(FONCONV_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  # The zip holds only what a Windows user needs (packaging/windows/zip.cmake), not the manual
+  # pages that the other install rules add.
+  set(CPACK_PACKAGE_FILE_NAME fonconv-${PROJECT_VERSION}-win64)
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  include(packaging/windows/zip.cmake)
+endif()
+include(CPack)

@@ -1,0 +1,97 @@
+# The sources of the program, each listed once for every build: Linux and Windows (the top
+# CMakeLists.txt) and the page's WebAssembly module (src/web/CMakeLists.txt). The paths are made
+# absolute at the end, so that any folder's CMakeLists.txt may use them.
+
+# The conversion and the routines it calls that ask nothing of the system: every build.
+set(FONCONV_CORE_SOURCES
+  src/base/cp437_unicode.cpp
+  src/convert/convert_entry.cpp
+  src/support/calendar.cpp
+  src/support/date_picture.cpp
+  src/support/file_name.cpp
+  src/support/text.cpp
+)
+
+# The run, and the routines that ask the system through the platform layer (names on disk, the
+# date): the programs, not the page.
+set(FONCONV_RUN_SOURCES
+  src/convert/conversion_run.cpp
+  src/convert/phone_file_names.cpp
+  src/support/file_present.cpp
+  src/support/name_matching.cpp
+  src/support/start_date.cpp
+)
+
+# fondump's listing, built from the file's bytes alone: fondump and the page.
+set(FONDUMP_LISTING_SOURCES
+  src/tools/fondump/entry_fields.cpp
+  src/tools/fondump/layout_detection.cpp
+  src/tools/fondump/listing.cpp
+  src/tools/fondump/output.cpp
+)
+
+# fonbuild's core, built from the input's text alone: fonbuild and the page.
+set(FONBUILD_CORE_SOURCES
+  src/tools/fonbuild/builder.cpp
+  src/tools/fonbuild/csv_reader.cpp
+  src/tools/fonbuild/json_reader.cpp
+)
+
+# The platform layer: its contracts are the headers of src/platform/; the units every host
+# shares are in src/platform/common/, and each host's own in its folder, of which the build
+# takes one. The file layer's system calls are a unit of their own (system_calls.h of the
+# host's folder): the programs link the plain calls, the test build fonconv_faulty a test plan
+# in their place, and both the same objects otherwise. fondump's code page 437 conversion is
+# the host's too: iconv on Linux, the system's on Windows, the code page's table in the page.
+set(FONCONV_PLATFORM_SOURCES
+  src/platform/common/argument_requests.cpp
+  src/platform/common/pending_io_error.cpp
+)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  list(APPEND FONCONV_PLATFORM_SOURCES
+    src/platform/linux/clock.cpp
+    src/platform/linux/command_line.cpp
+    src/platform/linux/console.cpp
+    src/platform/linux/file_system.cpp
+    src/platform/linux/locale_text.cpp
+    src/platform/linux/process_exit.cpp
+    src/platform/linux/process_start.cpp
+    src/platform/linux/record_file.cpp
+    src/platform/linux/signals.cpp
+    src/platform/linux/start_folder.cpp
+    src/platform/linux/system_error_text.cpp
+    src/platform/linux/terminal_mode.cpp
+  )
+  set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
+  set(FONBUILD_PLATFORM_SOURCES src/platform/linux/whole_file.cpp)  # fonbuild's files
+  set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_iconv.cpp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  list(APPEND FONCONV_PLATFORM_SOURCES
+    src/platform/windows/clock.cpp
+    src/platform/windows/command_line.cpp
+    src/platform/windows/console.cpp
+    src/platform/windows/cp437_wide.cpp
+    src/platform/windows/file_system.cpp
+    src/platform/windows/key_translation.cpp
+    src/platform/windows/locale_text.cpp
+    src/platform/windows/process_exit.cpp
+    src/platform/windows/process_start.cpp
+    src/platform/windows/record_file.cpp
+    src/platform/windows/signals.cpp
+    src/platform/windows/system_error_text.cpp
+    src/platform/windows/wide_path.cpp
+  )
+  set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
+  set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
+elseif(EMSCRIPTEN)  # the page: no platform layer
+  set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_table.cpp)
+else()
+  message(FATAL_ERROR "There is no platform layer for ${CMAKE_SYSTEM_NAME}: src/platform/ has "
+                      "one folder for Linux and one for Windows")
+endif()
+
+foreach(list FONCONV_CORE_SOURCES FONCONV_RUN_SOURCES FONDUMP_LISTING_SOURCES
+        FONBUILD_CORE_SOURCES FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE
+        FONDUMP_CP437_SOURCE FONBUILD_PLATFORM_SOURCES)
+  list(TRANSFORM ${list} PREPEND ${PROJECT_SOURCE_DIR}/)
+endforeach()
