@@ -198,6 +198,26 @@ TEST(Fonbuild, CommandLineFollowsFondumpsConventions) {
   EXPECT_EQ(missing.errors, "fonbuild: none.csv: No such file or directory\n");
 }
 
+// In a folder the run may not write to (as another user when the tests run as root, which
+// writes anywhere), nothing is made and the file there stays as it was.
+TEST(Fonbuild, AFolderThatCannotBeWrittenKeepsItsFile) {
+  RunOptions as_user;
+  as_user.binary = FONBUILD_BINARY;
+  as_user.run_as = geteuid() == 0 ? 65534 : 0;
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --json s.fon > s.json && mkdir comm && "
+                          "echo old > comm/out.fon && chmod 555 comm")
+                .status,
+            0);
+  RunResult run = RunFonconv(folder, {"--force", "s.json", "-o", "comm/out.fon"}, "", as_user);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fonbuild: comm/out.fon: creating a temporary file in its folder: Permission "
+            "denied\nfonbuild: nothing was written to comm/out.fon\n");
+  EXPECT_EQ(Bytes(folder, "comm/out.fon"), "old\n");
+  EXPECT_EQ(folder.List().size(), 4u);  // s.fon, s.json, comm, comm/out.fon
+}
+
 // --- The safe write, under the test build with the fault seam. ---
 
 RunOptions Faulty(const std::string& fault) {
@@ -337,7 +357,7 @@ TEST(FonbuildFullDisk, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors,
             "fonbuild: disk/out.fon: writing: No space left on device\n"
-            "fonbuild: disk/out.fon is as it was\n");
+            "fonbuild: nothing was written to disk/out.fon\n");
   EXPECT_EQ(after.at("disk/out.fon"), "old");
   EXPECT_EQ(after.size(), 4u);  // s.fon, s.json, disk, disk/out.fon
 }

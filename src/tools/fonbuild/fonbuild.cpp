@@ -198,7 +198,7 @@ int Write(const Options& options, const std::uint8_t* bytes) {
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
       if (std::strstr(outcome.step, "folder (the file is written)") == nullptr)
-        std::fprintf(stderr, "fonbuild: %s is as it was\n", shown);
+        std::fprintf(stderr, "fonbuild: nothing was written to %s\n", shown);
       return 1;
   }
   return 1;
