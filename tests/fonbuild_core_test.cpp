@@ -111,13 +111,19 @@ TEST(FonbuildRoundTrip, AFileWithoutHiddenBytesNeedsOnlyItsFields) {
   auto entry = [&](std::size_t n) { return book.data() + (n - 1) * EntrySize; };
   const char name[] = "\x05M\x81ller";  // "Müller" in code page 437
   std::memcpy(entry(3), name, 6);
-  std::memcpy(entry(3) + 30, "\x03" "555", 4);
+  std::memcpy(entry(3) + 30,
+              "\x03"
+              "555",
+              4);
   entry(3)[56] = 'E';
   StoreU16(entry(3) + 70, 32768);  // 1989-09-19
   StoreU32(entry(3) + 79, 0x80000000u);
   entry(3)[104] = 7;
   StoreU32(entry(3) + 111, 65535);
-  std::memcpy(entry(200), "\x1b" "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x01", 28);  // a full Text0
+  std::memcpy(entry(200),
+              "\x1b"
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x01",
+              28);  // a full Text0
   StoreU16(entry(200) + 70, NoDate);
   const std::string json = Listed(book, LayoutChoice::k42, false, false);
   EXPECT_EQ(json.find("rest"), std::string::npos);
@@ -130,8 +136,8 @@ TEST(FonbuildRoundTrip, RestHoldsOnlyTheBytesNoFieldShows) {
   Book book(kPhoneFileSize, 0);
   std::uint8_t* e = book.data();
   e[0] = 2, e[1] = 'A', e[2] = 'B', e[5] = 0x55;  // a byte past Text0's length
-  e[30] = 40;                                      // a length byte above Text30's 19
-  e[117] = 0xEE;                                   // a byte of no field
+  e[30] = 40;                                     // a length byte above Text30's 19
+  e[117] = 0xEE;                                  // a byte of no field
   const std::string json = Listed(book, LayoutChoice::k4x, false, false);
   std::string expected(2 * EntrySize, '0');
   expected.replace(2 * 5, 2, "55");
@@ -146,14 +152,20 @@ TEST(FonbuildRoundTrip, RestHoldsOnlyTheBytesNoFieldShows) {
 TEST(FonbuildEdit, CsvOverABaseSetsOnlyTheFieldsItNames) {
   Book base(kPhoneFileSize, 0);
   std::uint8_t* e = base.data() + EntrySize;  // entry 2
-  std::memcpy(e, "\x05" "Smith", 6);
+  std::memcpy(e,
+              "\x05"
+              "Smith",
+              6);
   e[20] = 0x77;
   StoreU16(e + 52, 1234);
   BuildRequest request;
   request.base = base.data();
   const Book built = Built("entry,Text0\r\n2,Jones-Miller\r\n", request);
   Book expected = base;
-  std::memcpy(expected.data() + EntrySize, "\x0c" "Jones-Miller", 13);
+  std::memcpy(expected.data() + EntrySize,
+              "\x0c"
+              "Jones-Miller",
+              13);
   EXPECT_EQ(built, expected);
 }
 
@@ -180,7 +192,8 @@ std::string Json42(const std::string& entry_members) {
 
 TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
   const std::vector<BadInput> cases = {
-      {"text too long", kHeader42 + "7,ABCDEFGHIJKLMNOPQRSTUVWXYZ12,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+      {"text too long",
+       kHeader42 + "7,ABCDEFGHIJKLMNOPQRSTUVWXYZ12,,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 7, Text0 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ12\": 28 characters, more than the 27 "
         "that Text0 holds"}},
       {"each text's capacity",
@@ -194,10 +207,12 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "holds",
         "in:2: entry 1, Text87 \"012345678901234\": 15 characters, more than the 14 that Text87 "
         "holds"}},
-      {"character code page 437 lacks", kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
+      {"character code page 437 lacks",
+       kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Text0 \"Caf\xC3\xA9 \xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is no "
         "character of code page 437"}},
-      {"not UTF-8", kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+      {"not UTF-8",
+       kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Text0 \"\xFF\": not UTF-8 text"}},
       {"numbers outside their ranges",
        kHeader42 + "1,A,,65536,-1,,,,2147483648,256,x,,0,0,0,4294967296\r\n",
@@ -207,9 +222,9 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "in:2: entry 1, Byte85 \"256\": not a whole number from 0 to 255",
         "in:2: entry 1, Byte86 \"x\": not a whole number from 0 to 255",
         "in:2: entry 1, Long111 \"4294967296\": not a whole number from 0 to 4294967295"}},
-      {"letter and dates", kHeader42 + "1,A,,0,0,n,,2079-01-01,0,0,0,,0,0,0,0\r\n" +
-                               "2,B,,0,0,,,1989-02-29,0,0,0,,0,0,0,0\r\n" +
-                               "3,C,,0,0,,,65400,0,0,0,,0,0,0,0\r\n",
+      {"letter and dates",
+       kHeader42 + "1,A,,0,0,n,,2079-01-01,0,0,0,,0,0,0,0\r\n" +
+           "2,B,,0,0,,,1989-02-29,0,0,0,,0,0,0,0\r\n" + "3,C,,0,0,,,65400,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Letter56 \"n\": Letter56 is N, E, O or none",
         "in:2: entry 1, Date70 \"2079-01-01\": not a date from 1900-01-01 to 2078-12-31 "
         "(yyyy-mm-dd), nor none",
@@ -217,40 +232,53 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "(yyyy-mm-dd), nor none",
         "in:4: entry 3, Date70 \"65400\": not a date from 1900-01-01 to 2078-12-31 "
         "(yyyy-mm-dd), nor none"}},
-      {"unknown and missing fields", "entry,Text0,Letter56,Txt30\r\n1,A,N\r\n",
+      {"unknown and missing fields",
+       "entry,Text0,Letter56,Txt30\r\n1,A,N\r\n",
        {"in:1: \"Txt30\": no field of a version 4.2 entry",
         "in:1: missing Text30, Word52, Word54, Text57, Date70, Long79, Byte85, Byte86, Text87, "
         "Byte104, Byte106, Word107, Long111: every field of the version 4.2 layout is needed, "
         "unless --base gives the entries to start from",
         "in:2: 3 fields, where the header has 4"}},
-      {"entry numbers", kHeader42 + "0" + kRow42 + "201" + kRow42 + "x" + kRow42 + "5" + kRow42 +
-                            "5" + kRow42,
+      {"entry numbers",
+       kHeader42 + "0" + kRow42 + "201" + kRow42 + "x" + kRow42 + "5" + kRow42 + "5" + kRow42,
        {"in:2: entry \"0\": an entry is numbered 1 to 200",
         "in:3: entry \"201\": an entry is numbered 1 to 200",
         "in:4: entry \"x\": an entry is numbered 1 to 200",
         "in:6: entry 5: given twice (first on line 5)"}},
-      {"malformed CSV", kHeader42 + "1,\"A\"B,\r\n", {"in:2: malformed CSV: text after a closing quote"}},
-      {"a quoted field that never ends", kHeader42 + "\r\n1,\"A\r\n\r\n",
+      {"malformed CSV",
+       kHeader42 + "1,\"A\"B,\r\n",
+       {"in:2: malformed CSV: text after a closing quote"}},
+      {"a quoted field that never ends",
+       kHeader42 + "\r\n1,\"A\r\n\r\n",
        {"in:3: malformed CSV: a quoted field that never ends"}},
-      {"a row of another width", kHeader42 + "1,A\r\n",
+      {"a row of another width",
+       kHeader42 + "1,A\r\n",
        {"in:2: 2 fields, where the header has 16"}},
-      {"JSON: wrong values", Json42(R"(, "Word52": 1.5, "Byte85": "7", "Text30": 12)"),
+      {"JSON: wrong values",
+       Json42(R"(, "Word52": 1.5, "Byte85": "7", "Text30": 12)"),
        {"in: /entries/0/Text30: entry 4, Text30 12: a text is a string",
         "in: /entries/0/Word52: entry 4, Word52 1.5: not a whole number from 0 to 65535",
         "in: /entries/0/Byte85: entry 4, Byte85 \"7\": not a whole number from 0 to 255"}},
-      {"JSON: unknown field and bad rest", Json42(R"(, "Colour": 1, "rest": "00")"),
+      {"JSON: unknown field and bad rest",
+       Json42(R"(, "Colour": 1, "rest": "00")"),
        {"in: /entries/0/rest: entry 4, rest \"00\": the entry's 118 bytes as 236 hexadecimal "
         "digits"}},
-      {"JSON: unknown field", Json42(R"(, "Colour": 1)"),
+      {"JSON: unknown field",
+       Json42(R"(, "Colour": 1)"),
        {"in: /entries/0/Colour: entry 4, Colour: no field of a version 4.2 entry"}},
-      {"JSON: missing field", R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
+      {"JSON: missing field",
+       R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
        {"in: /entries/0: entry 9: missing Text30, Word50, Word52, Word54, Code56, Text57, "
         "DateText70, Long79, Byte85, Byte86, Text87, Word107: every field of the version 4.x "
         "layout is needed, unless --base gives the entries to start from"}},
-      {"a phonebook given as CSV", std::string("\x03" "Ann\0\0", 6),
+      {"a phonebook given as CSV",
+       std::string("\x03"
+                   "Ann\0\0",
+                   6),
        {"in:1: a NUL byte, which no CSV of fondump holds: is this a phonebook rather than its "
         "listing?"}},
-      {"malformed JSON", "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
+      {"malformed JSON",
+       "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
        {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},
   };
   for (const BadInput& c : cases) {

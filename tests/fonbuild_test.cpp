@@ -19,8 +19,8 @@
 
 namespace {
 
-RunResult Run(const ScratchFolder& folder, const std::string& binary,
-              const std::vector<std::string>& args, const std::string& input = "") {
+RunResult RunProgram(const ScratchFolder& folder, const std::string& binary,
+                     const std::vector<std::string>& args, const std::string& input = "") {
   RunOptions options;
   options.binary = binary;
   return RunFonconv(folder, args, input, options);
@@ -28,7 +28,7 @@ RunResult Run(const ScratchFolder& folder, const std::string& binary,
 
 RunResult Build(const ScratchFolder& folder, const std::vector<std::string>& args,
                 const std::string& input = "") {
-  return Run(folder, FONBUILD_BINARY, args, input);
+  return RunProgram(folder, FONBUILD_BINARY, args, input);
 }
 
 // A shell command line in the folder, its programs named by their variables.
@@ -36,7 +36,7 @@ RunResult Shell(const ScratchFolder& folder, const std::string& command) {
   const std::string defined = std::string("fondump='") + FONDUMP_BINARY + "' fonbuild='" +
                               FONBUILD_BINARY + "' fonsample='" + FONSAMPLE_BINARY + "'; " +
                               command;
-  return Run(folder, "/bin/sh", {"-c", defined});
+  return RunProgram(folder, "/bin/sh", {"-c", defined});
 }
 
 std::string Bytes(const ScratchFolder& folder, const std::string& name) {
@@ -55,8 +55,8 @@ TEST(Fonbuild, FonsamplesPhonebooksComeBackByteForByte) {
                                        name + ".json.fon");
     EXPECT_EQ(json.status, 0) << json.errors;
     EXPECT_EQ(Bytes(folder, name + ".json.fon"), Bytes(folder, name + ".fon")) << name;
-    RunResult all = Shell(folder, "$fondump -q --json --all " + name + ".fon | $fonbuild - -o - > " +
-                                      name + ".all.fon");
+    RunResult all = Shell(folder, "$fondump -q --json --all " + name +
+                                      ".fon | $fonbuild - -o - > " + name + ".all.fon");
     EXPECT_EQ(all.status, 0) << all.errors;
     EXPECT_EQ(Bytes(folder, name + ".all.fon"), Bytes(folder, name + ".fon")) << name;
     RunResult csv = Shell(folder, "$fondump -q --csv " + name + ".fon | $fonbuild --base " + name +
@@ -73,11 +73,51 @@ TEST(Fonbuild, FonsamplesPhonebooksComeBackByteForByte) {
   }
 }
 
+// The manual page's examples, with the real jq and sqlite3: each changes the one field.
+TEST(Fonbuild, TheManualPagesEditsThroughJqAndSqlite3ChangeOneField) {
+  ScratchFolder folder;
+  if (Shell(folder, "command -v jq && command -v sqlite3").status != 0)
+    GTEST_SKIP() << "jq or sqlite3 is not installed";
+  RunResult jq =
+      Shell(folder,
+            "$fonsample phone.fon && $fondump -q --json --all phone.fon | jq '(.entries[] | "
+            "select(.entry == 3) | .Text30) = \"555-0199\"' | $fonbuild - -o new.fon && "
+            "$fondump -q --csv phone.fon > before.csv && $fondump -q --csv new.fon > after.csv");
+  ASSERT_EQ(jq.status, 0) << jq.errors;
+  const std::string before = Bytes(folder, "before.csv"), after = Bytes(folder, "after.csv");
+  std::string expected = before;
+  const std::size_t row = expected.find("\r\n3,");
+  const std::size_t text30 = expected.find(',', expected.find(',', row + 3) + 1) + 1;
+  expected.replace(text30, expected.find(',', text30) - text30, "555-0199");
+  EXPECT_EQ(after, expected);
+
+  RunResult sqlite = Shell(
+      folder,
+      "$fondump -q --csv --all phone.fon > phone.csv && sqlite3 :memory: -cmd '.import --csv "
+      "phone.csv book' \"UPDATE book SET Text57 = 'home' WHERE entry = '3';\" '.headers on' "
+      "'.mode csv' '.once edited.csv' 'SELECT * FROM book;' && cp phone.fon old.fon && "
+      "$fonbuild --base phone.fon edited.csv -o phone.fon --force && cmp -l old.fon phone.fon");
+  ASSERT_EQ(sqlite.status, 1) << sqlite.errors;  // cmp: they differ, in Text57 of entry 3 only
+  std::istringstream differences(sqlite.output);
+  std::size_t count = 0;
+  for (std::string line; std::getline(differences, line); ++count) {
+    const std::size_t offset = std::stoul(line) - 1;  // cmp counts from 1
+    EXPECT_EQ(offset / 118, 2u) << line;
+    EXPECT_GE(offset % 118, 57u) << line;
+    EXPECT_LE(offset % 118, 69u) << line;
+  }
+  EXPECT_GT(count, 0u);
+  RunResult shown = RunProgram(folder, FONDUMP_BINARY, {"-q", "--csv", "phone.fon"});
+  EXPECT_NE(shown.output.find(",home,"), std::string::npos) << shown.output;
+}
+
 // fonconv converts the phonebook fonbuild made back as it converts the original.
 TEST(Fonbuild, FonconvConvertsTheBuiltPhonebookAsTheOriginal) {
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample --full A.FON && $fondump -q --json A.FON | "
-                          "$fonbuild - -o B.FON").status,
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample --full A.FON && $fondump -q --json A.FON | "
+                  "$fonbuild - -o B.FON")
+                .status,
             0);
   RunOptions options;
   for (const std::string name : {"A", "B"}) {
@@ -106,7 +146,8 @@ TEST(Fonbuild, BadInputIsListedAndTouchesNothing) {
               "fonbuild: bad.csv:2: entry 3, Word52 \"70000\": not a whole number from 0 to "
               "65535\n"
               "fonbuild: bad.csv:3: entry 3: given twice (first on line 2)\n"
-              "fonbuild: nothing was written to " + args[2] + "\n");
+              "fonbuild: nothing was written to " +
+                  args[2] + "\n");
     EXPECT_EQ(run.output, "");
   }
   EXPECT_EQ(folder.List().size(), 2u);
@@ -135,9 +176,10 @@ TEST(Fonbuild, MoreThanTwentyProblemsEndWithTheirCount) {
 
 TEST(Fonbuild, AnExistingOutputIsReplacedOnlyWithForceAndKeepsItsPermissions) {
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --json s.fon > s.json && "
-                          "echo old > out.fon && chmod 640 out.fon && ln -s out.fon link.fon && "
-                          "mkdir dir.fon")
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --json s.fon > s.json && "
+                  "echo old > out.fon && chmod 640 out.fon && ln -s out.fon link.fon && "
+                  "mkdir dir.fon")
                 .status,
             0);
   RunResult refused = Build(folder, {"s.json", "-o", "out.fon"});
@@ -205,8 +247,9 @@ TEST(Fonbuild, AFolderThatCannotBeWrittenKeepsItsFile) {
   as_user.binary = FONBUILD_BINARY;
   as_user.run_as = geteuid() == 0 ? 65534 : 0;
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --json s.fon > s.json && mkdir comm && "
-                          "echo old > comm/out.fon && chmod 555 comm")
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --json s.fon > s.json && mkdir comm && "
+                  "echo old > comm/out.fon && chmod 555 comm")
                 .status,
             0);
   RunResult run = RunFonconv(folder, {"--force", "s.json", "-o", "comm/out.fon"}, "", as_user);
@@ -255,9 +298,8 @@ std::vector<std::string> NumberedCalls(const std::vector<std::string>& calls) {
 class SafeWrite : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Shell(folder_, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json")
-                  .status,
-              0);
+    ASSERT_EQ(
+        Shell(folder_, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status, 0);
     made_ = Bytes(folder_, "s.fon");
   }
   void Reset() { folder_.Put({{"out.fon", "old"}}); }

@@ -20,8 +20,8 @@ enum class WriteStatus {
 
 struct WriteOutcome {
   WriteStatus status = WriteStatus::kWritten;
-  const char* step = "";  // what failed, in words: "writing", "syncing", ...
-  int error = 0;          // the system's error number
+  const char* step = "";     // what failed, in words: "writing", "syncing", ...
+  int error = 0;             // the system's error number
   bool left_behind = false;  // the temporary file could not be removed: `temporary` names it
   std::string temporary;
 };

@@ -38,8 +38,7 @@ void GuardAgainstSignals() {
   guarded = true;
   for (int signal_number : kEndingSignals) {
     struct sigaction current {};
-    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
-      continue;
+    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
     struct sigaction action {};
     action.sa_handler = RemovePendingAndEnd;
     action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
@@ -171,8 +170,8 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
     SignalsHeld held;
     std::snprintf(pending_name, sizeof pending_name, ".fonbuild-%ld-%u.tmp",
                   static_cast<long>(getpid()), attempt);
-    file = SysCreateFile(folder, pending_name,
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    file = SysCreateFile(folder, pending_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         mode);
     if (file >= 0) pending_folder = folder;
     if (file < 0 && errno != EEXIST) break;
   }

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/cp437_unicode.h"
-#include "tools/fondump/output.h"
 #include "tools/fonbuild/csv_reader.h"
 #include "tools/fonbuild/json_reader.h"
+#include "tools/fondump/output.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ bool NextCodePoint(std::string_view utf8, std::size_t& at, char32_t& code_point)
     if ((byte(at + i) & 0xC0) != 0x80) return false;
     code_point = (code_point << 6) | (byte(at + i) & 0x3Fu);
   }
-  if (code_point < least || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF))
+  if (code_point < least || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
     return false;
   at += count + 1;
   return true;
@@ -64,8 +63,8 @@ bool Cp437Of(const FieldInput& input, std::uint8_t* chars, std::size_t room, std
     if (input.csv && code_point == 0x2400) {
       byte = 0;
     } else if (!Cp437OfUnicode(code_point, byte)) {
-      rule = "\"" + std::string(text.substr(from, at - from)) + "\" (" +
-             CodePointName(code_point) + ") is no character of code page 437";
+      rule = "\"" + std::string(text.substr(from, at - from)) + "\" (" + CodePointName(code_point) +
+             ") is no character of code page 437";
       return false;
     }
     if (count < room) chars[count] = byte;
@@ -84,8 +83,8 @@ bool SetText(const FieldPlace& field, const FieldInput& input, std::uint8_t* ent
   std::size_t count = 0;
   if (!Cp437Of(input, chars, sizeof chars, count, rule)) return false;
   if (count > field.capacity) {
-    rule = std::to_string(count) + " characters, more than the " +
-           std::to_string(field.capacity) + " that " + field.name + " holds";
+    rule = std::to_string(count) + " characters, more than the " + std::to_string(field.capacity) +
+           " that " + field.name + " holds";
     return false;
   }
   std::uint8_t* const place = entry + field.offset;

@@ -19,13 +19,13 @@ enum class InputForm { kAuto, kCsv, kJson };
 // A problem with the input: where it is (a CSV line, or a JSON path and a line), the entry and
 // field it concerns as far as known, the value as it stands in the input, and the rule.
 struct BuildProblem {
-  std::size_t line = 0;     // 1-based; 0 when not known
-  std::size_t column = 0;   // 1-based, for malformed JSON; 0 otherwise
-  std::string path;         // a JSON Pointer (/entries/3/Text0); empty for CSV
-  std::size_t entry = 0;    // 1 to 200; 0 when not known
-  std::string field;        // the field's name; empty when none
-  std::string value;        // as written in the input, quoted and cut; empty when none
-  std::string rule;         // what is wrong, in words
+  std::size_t line = 0;    // 1-based; 0 when not known
+  std::size_t column = 0;  // 1-based, for malformed JSON; 0 otherwise
+  std::string path;        // a JSON Pointer (/entries/3/Text0); empty for CSV
+  std::size_t entry = 0;   // 1 to 200; 0 when not known
+  std::string field;       // the field's name; empty when none
+  std::string value;       // as written in the input, quoted and cut; empty when none
+  std::string rule;        // what is wrong, in words
 };
 
 // Problems are listed up to this many; the others are counted.
@@ -65,8 +65,8 @@ std::string ProblemCountText(std::string_view file, const BuildResult& result);
 // A value as an input gives it: CSV gives text only; JSON gives text, numbers and null.
 struct FieldInput {
   enum class Kind { kText, kInteger, kNull, kOther } kind = Kind::kText;
-  std::string text;           // kText: UTF-8
-  long long integer = 0;      // kInteger
+  std::string text;                // kText: UTF-8
+  long long integer = 0;           // kInteger
   bool integer_too_large = false;  // kInteger beyond long long's range
   bool csv = false;  // a CSV text: numbers in digits, none as empty, NUL as U+2400 (as fondump
                      // writes them there)

@@ -165,9 +165,10 @@ bool ReadBase(const Options& options, std::string& bytes) {
     return false;
   }
   if (too_large || bytes.size() != kPhoneFileSize) {
-    const std::string size = too_large ? "more than " + std::to_string(kPhoneFileSize)
-                                       : std::to_string(bytes.size());
-    std::fprintf(stderr, "fonbuild: %s: holds %s bytes, not %zu: it is no phonebook to start from\n",
+    const std::string size =
+        too_large ? "more than " + std::to_string(kPhoneFileSize) : std::to_string(bytes.size());
+    std::fprintf(stderr,
+                 "fonbuild: %s: holds %s bytes, not %zu: it is no phonebook to start from\n",
                  shown.c_str(), size.c_str(), kPhoneFileSize);
     return false;
   }
@@ -180,8 +181,8 @@ int Write(const Options& options, const std::uint8_t* bytes) {
     SystemError(options.output_shown, "writing", errno);
     return 1;
   }
-  const WriteOutcome outcome = WriteFileSafely(options.output, bytes, kPhoneFileSize,
-                                               options.force);
+  const WriteOutcome outcome =
+      WriteFileSafely(options.output, bytes, kPhoneFileSize, options.force);
   const char* const shown = options.output_shown.c_str();
   switch (outcome.status) {
     case WriteStatus::kWritten:
@@ -223,8 +224,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (too_large) {
-    std::fprintf(stderr, "fonbuild: %s: holds more than %zu bytes: no listing of a phonebook is "
-                 "that long\n", options.input_shown.c_str(), kInputLimit);
+    std::fprintf(stderr,
+                 "fonbuild: %s: holds more than %zu bytes: no listing of a phonebook is "
+                 "that long\n",
+                 options.input_shown.c_str(), kInputLimit);
     return 1;
   }
   BuildPhonebook(input, options.form, options.request, result);
