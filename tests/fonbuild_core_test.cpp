@@ -16,6 +16,10 @@ namespace {
 
 using Book = std::vector<std::uint8_t>;
 
+const std::string kHeader42Line =
+    "entry,Text0,Text30,Word52,Word54,Letter56,Text57,Date70,Long79,Byte85,Byte86,Text87,"
+    "Byte104,Byte106,Word107,Long111";
+
 std::string Listed(const Book& book, LayoutChoice layout, bool all, bool csv) {
   ListingRequest request;
   request.file = "book.fon";
@@ -147,6 +151,20 @@ TEST(FonbuildRoundTrip, RestHoldsOnlyTheBytesNoFieldShows) {
   EXPECT_EQ(Built(json), book);
 }
 
+// A spreadsheet's CSV: a byte order mark, every field quoted, LF line ends and the columns in
+// another order; the same phonebook as fondump's own CSV gives.
+TEST(FonbuildRoundTrip, ASpreadsheetsCsvReadsAsFondumpsOwn) {
+  const std::string own =
+      kHeader42Line + "\r\n7,\"Ann, Bo\",555,1,2,N,,1989-09-19,-5,0,0,x,0,0,0,9\r\n";
+  const std::string spreadsheet =
+      "\xEF\xBB\xBF\"Long111\",\"entry\",\"Text0\",\"Text30\",\"Word52\",\"Word54\",\"Letter56\","
+      "\"Text57\",\"Date70\",\"Long79\",\"Byte85\",\"Byte86\",\"Text87\",\"Byte104\",\"Byte106\","
+      "\"Word107\"\n\"9\",\"7\",\"Ann, Bo\",\"555\",\"1\",\"2\",\"N\",\"\",\"1989-09-19\",\"-5\","
+      "\"0\",\"0\",\"x\",\"0\",\"0\",\"0\"\n\n";
+  EXPECT_EQ(Built(spreadsheet), Built(own));
+  EXPECT_EQ(Built(own)[6 * EntrySize], 7u);  // "Ann, Bo" in entry 7
+}
+
 // An edit through CSV over the base changes that field only: the bytes past a shortened text
 // stay as they were, and a long length byte stays while the text still fills its field.
 TEST(FonbuildEdit, CsvOverABaseSetsOnlyTheFieldsItNames) {
@@ -178,9 +196,7 @@ struct BadInput {
 const std::string kHeader4x =
     "entry,Text0,Text30,Word50,Word52,Word54,Code56,Text57,DateText70,Long79,Byte85,Byte86,"
     "Text87,Word107\r\n";
-const std::string kHeader42 =
-    "entry,Text0,Text30,Word52,Word54,Letter56,Text57,Date70,Long79,Byte85,Byte86,Text87,"
-    "Byte104,Byte106,Word107,Long111\r\n";
+const std::string kHeader42 = kHeader42Line + "\r\n";
 const std::string kRow42 = ",Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r\n";
 
 std::string Json42(const std::string& entry_members) {

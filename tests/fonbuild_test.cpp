@@ -127,6 +127,11 @@ TEST(Fonbuild, FonconvConvertsTheBuiltPhonebookAsTheOriginal) {
   EXPECT_EQ(Bytes(folder, "B.FON"), Bytes(folder, "A.FON"));
   EXPECT_EQ(Bytes(folder, "B.OLD"), Bytes(folder, "A.OLD"));
   EXPECT_EQ(Bytes(folder, "A.FON").size(), 23600u);
+  // fondump's preview of the conversion, every entry of it, builds what fonconv wrote.
+  RunResult preview =
+      Shell(folder, "$fondump -q --converted --json --all A.OLD | $fonbuild - -o C.FON");
+  EXPECT_EQ(preview.status, 0) << preview.errors;
+  EXPECT_EQ(Bytes(folder, "C.FON"), Bytes(folder, "A.FON"));
 }
 
 TEST(Fonbuild, BadInputIsListedAndTouchesNothing) {
