@@ -42,7 +42,8 @@ set(FONBUILD_CORE_SOURCES
 # takes one. The file layer's system calls are a unit of their own (system_calls.h of the
 # host's folder): the programs link the plain calls, the test build fonconv_faulty a test plan
 # in their place, and both the same objects otherwise. fondump's code page 437 conversion is
-# the host's too: iconv on Linux, the system's on Windows, the code page's table in the page.
+# the host's too: iconv on Linux, the system's on Windows, the code page's table in the page;
+# so are the companions' calls on the host (tool_io.cpp).
 set(FONCONV_PLATFORM_SOURCES
   src/platform/common/argument_requests.cpp
   src/platform/common/pending_io_error.cpp
@@ -63,8 +64,9 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/terminal_mode.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
-  set(FONBUILD_PLATFORM_SOURCES src/platform/linux/whole_file.cpp)  # fonbuild's files
+  set(FONBUILD_PLATFORM_SOURCES src/platform/linux/safe_file.cpp)  # fonbuild's safe write
   set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_iconv.cpp)
+  set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   list(APPEND FONCONV_PLATFORM_SOURCES
     src/platform/windows/clock.cpp
@@ -83,6 +85,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
   set(FONDUMP_CP437_SOURCE src/tools/fondump/windows/cp437.cpp)
+  set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
 elseif(EMSCRIPTEN)  # the page: no platform layer
   set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_table.cpp)
 else()
@@ -92,6 +95,6 @@ endif()
 
 foreach(list FONCONV_CORE_SOURCES FONCONV_RUN_SOURCES FONDUMP_LISTING_SOURCES
         FONBUILD_CORE_SOURCES FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE
-        FONDUMP_CP437_SOURCE FONBUILD_PLATFORM_SOURCES)
+        FONDUMP_CP437_SOURCE FONCONV_TOOL_IO_SOURCE FONBUILD_PLATFORM_SOURCES)
   list(TRANSFORM ${list} PREPEND ${PROJECT_SOURCE_DIR}/)
 endforeach()

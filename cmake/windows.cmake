@@ -18,6 +18,5 @@ link_libraries(fonconv_binary_mode)
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 
-# fondump's command line finds the Windows console's forms of the two terminal notions it uses.
-cmake_language(DEFER CALL target_include_directories fondump BEFORE PRIVATE
-               ${PROJECT_SOURCE_DIR}/src/tools/fondump/windows/posix)
+# The version resource and application manifest of each program.
+include(${CMAKE_CURRENT_LIST_DIR}/windows_resources.cmake)

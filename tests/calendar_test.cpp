@@ -4,6 +4,18 @@
 
 #include "reference_calendar.h"
 
+namespace {
+
+// The tables below give a date as day, month and year, in that order.
+constexpr bool DateIsValid(std::int16_t day, std::int16_t month, std::int16_t year) {
+  return DateIsValid(CivilDate{.year = year, .month = month, .day = day});
+}
+constexpr DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16_t year) {
+  return DayNumberOf(CivilDate{.year = year, .month = month, .day = day});
+}
+
+}  // namespace
+
 TEST(YearIsLeap, FollowsTheFourHundredAndFourThousandRules) {
   struct Case {
     std::int16_t year;

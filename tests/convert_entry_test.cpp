@@ -4,7 +4,6 @@
 
 #include <random>
 #include <string>
-#include <vector>
 
 #include "entry_checks.h"
 #include "support/date_picture.h"
@@ -172,11 +171,10 @@ TEST_F(ConvertEntryTest, BytesThatAreNeverReadHaveNoEffect) {
 }
 
 // Random entries, half of them with a real-looking date text so that the date paths are
-// exercised: each keeps every invariant of the new layout, is the conversion the general
-// routines give, and comes out the same in a buffer that still holds the entry before it.
+// exercised: each keeps every invariant of the new layout and is the conversion that the
+// rules, stated once more in tests/entry_checks.h, give.
 TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsAndFollowsTheRules) {
   std::mt19937 random(20241);
-  PhoneEntry42 reused{};
   for (int round = 0; round < 20000; ++round) {
     PhoneEntry4x old_entry;
     for (auto& b : old_entry.bytes) b = static_cast<std::uint8_t>(random());
@@ -192,57 +190,5 @@ TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsAndFollowsTheRules) {
     const PhoneEntry42 expected = ConvertEntryByTheRules(old_entry);
     for (std::size_t i = 0; i < EntrySize; ++i)
       ASSERT_EQ(got.bytes[i], expected.bytes[i]) << "round " << round << ", byte " << i;
-    ConvertEntry(old_entry, reused);
-    for (std::size_t i = 0; i < EntrySize; ++i)
-      ASSERT_EQ(reused.bytes[i], got.bytes[i]) << "round " << round << ", byte " << i;
-  }
-}
-
-// The entry's date is read at fixed places unless the separator joins a field; every
-// separator byte, with every date text shape (each field's two places from a set of
-// characters that covers each way of reading them, every length byte), must give what the
-// general reader gives for the entry's picture.
-TEST_F(ConvertEntryTest, EverySeparatorWithEveryDateShapeReadsAsTheGeneralReader) {
-  const std::string places = std::string("0123456789 +-$AaFfxmdyMDY") + '\0' + "\x7F\xFF";
-  std::vector<std::string> pairs;
-  for (char first : places)
-    for (char second : places) pairs.push_back({first, second});
-  const std::string usual[] = {"12", "02", "29", "31", "00", "89", " 1", "1 ", "  "};
-  auto check = [&](std::uint8_t length, std::uint8_t separator, const std::string& month,
-                   const std::string& day, const std::string& year) {
-    PhoneEntry4x e{};
-    PutText(e, 70, length, month + char(separator) + day + char(separator) + year);
-    const DayNumber expected = DayNumberFromText(DatePicture(separator), DateText70(e));
-    ASSERT_EQ(Date70(Convert(e)), expected)
-        << int(length) << " '" << month << "' " << int(separator) << " '" << day << "' '" << year
-        << "'";
-  };
-  for (int separator = 0; separator < 256; ++separator) {
-    const auto s = static_cast<std::uint8_t>(separator);
-    for (const std::string& pair : pairs) {
-      for (const std::string& other : usual) {
-        check(8, s, pair, other, other);
-        check(8, s, other, pair, other);
-        check(8, s, other, other, pair);
-      }
-    }
-    for (int length = 0; length < 256; ++length)
-      check(static_cast<std::uint8_t>(length), s, "12", "25", "89");
-  }
-}
-
-// Every date text of six digits, the usual shape, as the general reader reads it.
-TEST_F(ConvertEntryTest, EverySixDigitDateReadsAsTheGeneralReader) {
-  PhoneEntry4x e = WithDateText(8, "00/00/00");
-  for (int month = 0; month < 100; ++month) {
-    for (int day = 0; day < 100; ++day) {
-      for (int year = 0; year < 100; ++year) {
-        const int digits[6] = {month / 10, month % 10, day / 10, day % 10, year / 10, year % 10};
-        for (int place = 0, at = 71; place < 6; ++place, at += place % 2 == 0 ? 2 : 1)
-          e.bytes[at] = static_cast<std::uint8_t>('0' + digits[place]);
-        ASSERT_EQ(Date70(Convert(e)), DayNumberFromText(DatePicture('/'), DateText70(e)))
-            << month << "/" << day << "/" << year;
-      }
-    }
   }
 }

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,67 @@ TEST_F(DatePictureTest, ReadsAnyPicture) {
       {"mm/dd/yy" + std::string(14, ' '), "05/17/89" + std::string(13, ' '), 32643},
   };
   for (const auto& c : cases) EXPECT_EQ(FromText(c.picture, c.text), c.result) << c.picture;
+}
+
+// DayNumberFromText reads a phone entry's picture, "mm", a separator, "dd", the separator,
+// "yy", at its fields' places. Every separator byte, with every date text shape (each field's
+// two places from a set of characters that covers each way of reading them, every length),
+// must give what the general reader, ReadDateByPicture and DayNumberOf, gives.
+DayNumber ByTheGeneralReader(const PictureText& picture, const PictureText& text) {
+  CivilDate date;
+  return ReadDateByPicture(picture, text, date) ? DayNumberOf(date) : NoDate;
+}
+
+PictureText EntryPicture(char separator, char second_separator) {
+  return MakeCountedString<20>(std::string("mm") + separator + "dd" + second_separator + "yy");
+}
+
+TEST_F(DatePictureTest, AnEntrysPictureWithEveryDateShapeReadsAsTheGeneralReader) {
+  const std::string places = std::string("0123456789 +-$AaFfxmdyMDY") + '\0' + "\x7F\xFF";
+  std::vector<std::string> pairs;
+  for (char first : places)
+    for (char second : places) pairs.push_back({first, second});
+  const std::string usual[] = {"12", "02", "29", "31", "00", "89", " 1", "1 ", "  "};
+  auto check = [](std::size_t length, char separator, const std::string& month,
+                  const std::string& day, const std::string& year, char second_separator) {
+    const std::string chars = month + separator + day + second_separator + year;
+    const PictureText picture = EntryPicture(separator, second_separator);
+    const PictureText text = MakeCountedString<20>(chars.substr(0, length < 8 ? length : 8));
+    ASSERT_EQ(DayNumberFromText(picture, text), ByTheGeneralReader(picture, text))
+        << length << " '" << chars << "' separators " << int(static_cast<unsigned char>(separator))
+        << " " << int(static_cast<unsigned char>(second_separator));
+  };
+  for (int separator = 0; separator < 256; ++separator) {
+    const char s = static_cast<char>(separator);
+    for (const std::string& pair : pairs) {
+      for (const std::string& other : usual) {
+        check(8, s, pair, other, other, s);
+        check(8, s, other, pair, other, s);
+        check(8, s, other, other, pair, s);
+      }
+    }
+    for (std::size_t length = 0; length < 8; ++length) check(length, s, "12", "25", "89", s);
+    // A picture not of an entry, whose two separators differ, one of them a field letter.
+    for (char second : std::string("/ mdyMDYx"))
+      for (const std::string& other : usual) check(8, s, other, "25", "89", second);
+  }
+}
+
+// Every date text of six digits, the usual shape, as the general reader reads it.
+TEST_F(DatePictureTest, EverySixDigitDateReadsAsTheGeneralReader) {
+  const PictureText picture = EntryPicture('/', '/');
+  PictureText text = MakeCountedString<20>("00/00/00");
+  for (int month = 0; month < 100; ++month) {
+    for (int day = 0; day < 100; ++day) {
+      for (int year = 0; year < 100; ++year) {
+        const int digits[6] = {month / 10, month % 10, day / 10, day % 10, year / 10, year % 10};
+        for (int place = 0, at = 1; place < 6; ++place, at += place % 2 == 0 ? 2 : 1)
+          text.bytes[at] = static_cast<std::uint8_t>('0' + digits[place]);
+        ASSERT_EQ(DayNumberFromText(picture, text), ByTheGeneralReader(picture, text))
+            << month << "/" << day << "/" << year;
+      }
+    }
+  }
 }
 
 TEST(ReadPictureField, ReadsNumbersWithSignAndHexadecimalKeepingTheLow16Bits) {

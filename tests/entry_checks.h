@@ -1,6 +1,6 @@
 // Checks on converted entries shared by the unit tests and the fuzz target: the invariants of
 // every version 4.2 entry, and the conversion written once more from the general routines, as
-// the rules state it, for the fast conversion to be compared with.
+// the rules state it, for ConvertEntry to be compared with.
 #pragma once
 
 #include <cstddef>

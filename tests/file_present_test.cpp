@@ -15,6 +15,17 @@
 
 namespace {
 
+// FilePresent for a whole name, its folders matched as OpenNamedFolder matches them, as the
+// tables below give it.
+bool FilePresent(const Text255& name) {
+  if (name.Length() == 0) return false;
+  Folder folder;
+  if (OpenNamedFolder(name, folder) != NameMatch::kFound) return false;
+  const bool present = ::FilePresent(folder, LastComponent(name));
+  CloseFolder(folder);
+  return present;
+}
+
 // Runs each test in a scratch folder of its own, the working directory meanwhile.
 class InScratchFolder : public ::testing::Test {
  protected:

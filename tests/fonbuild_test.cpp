@@ -325,9 +325,11 @@ class SafeWrite : public ::testing::Test {
 TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile) {
   Reset();
   const std::vector<std::string> calls = NumberedCalls(CallsOfARun(folder_));
-  // The input's open, reads and close; the folder; the lookup; the create; the mode; the
-  // writes; the sync; the close; the rename; the folder's sync; its close.
-  ASSERT_GE(calls.size(), 10u);
+  // The folder; the lookup; the create; the mode; the write; the sync; the close; the rename;
+  // the folder's sync; its close.
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"folder:1", "query:1", "create:1", "mode:1", "write:1",
+                                      "sync:1", "close:1", "rename:1", "sync:2", "close:2"}));
   int failures = 0;
   for (const std::string& call : calls) {
     for (const char* what : {"EIO", "ENOSPC", "short"}) {
@@ -348,10 +350,10 @@ TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile)
     }
   }
   std::printf("failure points injected: %zu calls, %d failed runs\n", calls.size(), failures);
-  // Short reads and writes are taken up where they stopped; every other fault is a failure.
+  // A write that stores part is taken up where it stopped; every other fault is a failure.
   Reset();
   RunResult shorts = RunFonconv(folder_, {"--force", "in.json", "-o", "out.fon"}, "",
-                                Faulty("read:1:short,write:1:short"));
+                                Faulty("write:1:short,write:2:short"));
   EXPECT_EQ(shorts.status, 0) << shorts.errors;
   EXPECT_EQ(Bytes(folder_, "out.fon"), made_);
 }

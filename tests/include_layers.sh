@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that each folder of src/ includes only itself and the folders below it (the README's
-# Layout), and that the platform layer is reached only through its contracts:
+# Layout), that the platform layer is reached only through its contracts, and that
+# src/platform/ holds nothing but those contracts (headers):
 #   base              -> base                       (pure byte forms: everything may include it)
 #   platform          -> base, the contracts        (src/platform/*.h)
 #   platform/common   -> base, the contracts        (units every host shares)
@@ -40,5 +41,10 @@ while IFS= read -r file; do
     fi
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -name '*.h' -o -name '*.cpp' | sort)
+# src/platform/ itself holds only the contracts; each implementation has the folder of its host.
+while IFS= read -r file; do
+  echo "${file#"$1"/}: an implementation belongs in platform/common/, linux/ or windows/"
+  status=1
+done < <(find "$src/platform" -maxdepth 1 -type f ! -name '*.h' | sort)
 [ "$status" = 0 ] && echo "every include follows the layers"
 exit "$status"

@@ -60,19 +60,6 @@ TEST(PhoneEntry4x, DateTextKeepsItsLengthByte) {
   EXPECT_EQ(DateText70(e).Length(), 20);
 }
 
-// Every entry that differs from the zero entry in one byte, whatever that byte and its value.
-TEST(PhoneEntry4x, OnlyTheEntryOfZeroBytesIsAllZero) {
-  PhoneEntry4x e{};
-  EXPECT_TRUE(IsAllZero(e));
-  for (std::size_t offset = 0; offset < EntrySize; ++offset) {
-    for (int value = 1; value < 256; ++value) {
-      e.bytes[offset] = static_cast<std::uint8_t>(value);
-      ASSERT_FALSE(IsAllZero(e)) << "byte " << offset << " is " << value;
-    }
-    e.bytes[offset] = 0;
-  }
-}
-
 TEST(PhoneEntry42, StoresFieldsAndZeroesTheRestOfEachText) {
   PhoneEntry42 e{};
   for (auto& b : e.bytes) b = 0xEE;

@@ -18,13 +18,15 @@ namespace {
 // All storage of the run is static: nothing is allocated while it runs.
 PhoneEntry4x EntryTable[EntryCount];  // entry I of the file is EntryTable[I - 1]
 PhoneEntry42 NewEntryBuffer;
-PhoneEntry42 ConvertedZeroEntry;  // what every all-zero entry converts to in this run
 std::uint8_t Answer;
 PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
 const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
 
+// While a file operation's error is pending (PendingIoError not 0), the console drops what is
+// written: it is not shown, then or later. The run relies on it twice: the "Writing" line does
+// not appear after a failed create, nor the closing lines after a failed close.
 void Write(std::string_view text) {
   ConsoleWrite(text);
 }
@@ -62,21 +64,19 @@ bool HoldsControlCharacter(std::string_view argument) {
 }
 
 // The two lines that refuse a name, after an empty line; nothing has been touched.
-int RefuseName(std::string_view first_line, std::string_view second_line) {
+void RefuseName(std::string_view first_line, std::string_view second_line) {
   ConsoleLineEnd();
   WriteLine(first_line);
   WriteLine(second_line);
-  return 0;
 }
 
-int RefuseTooLongName() {
-  return RefuseName("The name of the phone file is too long: with its extension it must fit in",
-                    "255 characters. Run FONCONV from the file's folder, or use a shorter name.");
+void RefuseTooLongName() {
+  RefuseName("The name of the phone file is too long: with its extension it must fit in",
+             "255 characters. Run FONCONV from the file's folder, or use a shorter name.");
 }
 
-int StopUnchanged() {
+void StopUnchanged() {
   WriteLine("   The file has not been changed.");
-  return 0;
 }
 
 // Reads all EntryCount entries into the EntryTable. A file that ends early is no failure: the
@@ -100,50 +100,63 @@ std::uint16_t ReadEntryTable() {
   return failure;
 }
 
-int ReportWriteFailed() {
+// Ends the writing: always false.
+bool ReportWriteFailed() {
   WriteLine("   Error trying to create the new FON.  Check disk space");
   WriteLine("   for a possible full disk.");
-  return 0;
+  return false;
 }
 
-}  // namespace
+// The version alone, before the banner, as command-line tools give it.
+bool ShowVersionIfAsked(int argc, char** argv) {
+  std::string_view first;
+  if (FindFirstArgument(argc, argv, first) != ArgumentStatus::kFound || !IsVersionRequest(first))
+    return false;
+  WriteLine("fonconv " FONCONV_VERSION);
+  return true;
+}
 
-int RunConversion(int argc, char** argv) {
-  // The version alone, before the banner, as command-line tools give it.
-  if (std::string_view first;
-      FindFirstArgument(argc, argv, first) == ArgumentStatus::kFound && IsVersionRequest(first)) {
-    WriteLine("fonconv " FONCONV_VERSION);
-    return 0;
-  }
-  CaptureStartDate();
-  StartConsole();
-
+void ShowBanner() {
   ConsoleLineEnd();
   WriteLine("Valmora 4.x --> 4.2  Phone File Converter");
+}
 
+// Forms PhoneFileName from the first argument; false when the run ends here, with the usage
+// text or the refusal of a name shown.
+bool TakePhoneFileName(int argc, char** argv) {
   std::string_view argument;
   switch (FindFirstArgument(argc, argv, argument)) {
     case ArgumentStatus::kNone:
       ShowUsage();
-      return 0;
+      return false;
     case ArgumentStatus::kTooLong:
-      return RefuseTooLongName();
+      RefuseTooLongName();
+      return false;
     case ArgumentStatus::kNotText:
-      return RefuseName("The name of the phone file holds a character that code page 437 lacks, or",
-                        "bytes that are not text in the locale's character set. Use another name.");
+      RefuseName("The name of the phone file holds a character that code page 437 lacks, or",
+                 "bytes that are not text in the locale's character set. Use another name.");
+      return false;
     case ArgumentStatus::kFound:
       break;
   }
   if (IsHelpRequest(argument)) {
     ShowUsage();
-    return 0;
+    return false;
   }
   if (HoldsControlCharacter(argument)) {
-    return RefuseName("The name of the phone file holds a control character, which no file name",
-                      "given to FONCONV may hold. Use a name of visible characters only.");
+    RefuseName("The name of the phone file holds a control character, which no file name",
+               "given to FONCONV may hold. Use a name of visible characters only.");
+    return false;
   }
-  if (!FormPhoneFileName(argument)) return RefuseTooLongName();
+  if (!FormPhoneFileName(argument)) {
+    RefuseTooLongName();
+    return false;
+  }
+  return true;
+}
 
+// Names the file and waits for N or Y; true for Y.
+bool AskToContinue() {
   ConsoleLineEnd();
   Write("This will convert ");
   Write(PhoneFileName);
@@ -156,43 +169,56 @@ int RunConversion(int argc, char** argv) {
   } while (Answer != 'N' && Answer != 'Y');
   Write(std::string_view(reinterpret_cast<const char*>(&Answer), 1));
   ConsoleLineEnd();
-  if (Answer == 'N') return 0;
+  if (Answer == 'N') return false;
   ConsoleLineEnd();
+  return true;
+}
 
+// True when no backup is in the way and the phone file is there, found once.
+bool CheckFiles() {
   OpenPhoneFolder(Names);
   if (BackupPresent(Names)) {
     Write("The file ");
     Write(BackupName);
     WriteLine(" already exists.");
     WriteLine("It must be deleted or renamed to continue.");
-    return 0;
+    return false;
   }
   switch (FindPhoneFile(Names)) {
     case PhoneFileSearch::kFound:
-      break;
+      return true;
     case PhoneFileSearch::kAmbiguous:
       Write("The name ");
       Write(PhoneFileName);
       WriteLine(" matches several files that differ only in letter case.");
       WriteLine("Rename all but one of them to continue.");
-      return 0;
+      return false;
     case PhoneFileSearch::kMissing:
       Write("The file ");
       Write(PhoneFileName);
       WriteLine(" must exist for the conversion");
       WriteLine("program to run.");
-      return 0;
+      return false;
   }
+  return false;
+}
 
+// All entries in memory before anything on disk changes; false when the file cannot be read.
+bool ReadPhoneFile() {
   WriteLine("   Starting Conversion");
   if (std::uint16_t failure = ReadEntryTable()) {
     Write("   Error reading ");
     Write(PhoneFileName);
     Write(": ");
     WriteLine(IoErrorText(failure));
-    return StopUnchanged();
+    StopUnchanged();
+    return false;
   }
+  return true;
+}
 
+// The old file becomes the backup, its new name synced; false when the run ends here.
+bool RenameToBackup() {
   Write("   Renaming ");
   Write(PhoneFileName);
   ConsoleLineEnd();
@@ -211,11 +237,17 @@ int RunConversion(int argc, char** argv) {
     Write(BackupName);
     Write(": ");
     WriteLine(IoErrorText(failure));
-    return StopUnchanged();
+    StopUnchanged();
+    return false;
   }
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
   if (TakePendingIoError() != 0) return ReportWriteFailed();
+  return true;
+}
 
+// Creates the new file under the freed name and writes each entry converted, in file order,
+// each into a cleared buffer; the file synced before its close. False when a write failed.
+bool WriteNewFile() {
   // The rename has just freed the name; the create takes it only while nothing else has.
   RecordFile new_file;
   CreateRecordFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
@@ -225,27 +257,29 @@ int RunConversion(int argc, char** argv) {
   ConsoleLineEnd();
   if (!IoErrorIsPending()) SyncFolder(Names.folder);  // the new file's name
   if (TakePendingIoError() != 0) return ReportWriteFailed();
-
-  // ConvertEntry sets the same bytes for every entry and leaves the others alone, so the
-  // buffer, static storage that nothing has written yet, is all zero bytes once and for all:
-  // each new entry is as if made in a cleared one.
-  // The entries never used are all zero bytes, and all convert alike in a run: the first one
-  // is converted into an entry of its own, which is written again for the others. Both kinds
-  // go through the one call below, which the compiler keeps in line.
-  bool zero_entry_converted = false;
   for (std::size_t i = 0; i < EntryCount; ++i) {
-    const bool zero = IsAllZero(EntryTable[i]);
-    PhoneEntry42* converted = zero ? &ConvertedZeroEntry : &NewEntryBuffer;
-    if (!zero || !zero_entry_converted) ConvertEntry(EntryTable[i], *converted);
-    zero_entry_converted |= zero;
-    WriteRecord(new_file, converted->bytes, EntrySize);
+    NewEntryBuffer = PhoneEntry42{};
+    ConvertEntry(EntryTable[i], NewEntryBuffer);
+    WriteRecord(new_file, NewEntryBuffer.bytes, EntrySize);
     if (TakePendingIoError() != 0) return ReportWriteFailed();
   }
   // "Conversion Complete" promises entries that a power loss cannot take back.
   SyncRecordFile(new_file);
   if (TakePendingIoError() != 0) return ReportWriteFailed();
-
   CloseRecordFile(new_file);
+  return true;
+}
+
+}  // namespace
+
+int RunConversion(int argc, char** argv) {
+  if (ShowVersionIfAsked(argc, argv)) return 0;
+  CaptureStartDate();
+  StartConsole();
+  ShowBanner();
+  if (!TakePhoneFileName(argc, argv) || !AskToContinue() || !CheckFiles() || !ReadPhoneFile())
+    return 0;
+  if (!RenameToBackup() || !WriteNewFile()) return 0;
   ReleaseTermination();
   // When the close failed its error is still pending, and both lines are dropped.
   WriteLine("   Conversion Complete");

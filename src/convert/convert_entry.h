@@ -6,13 +6,10 @@
 
 // Fills `new_entry`, whose bytes are all zero on entry, from `old_entry`, field by field:
 // Text0 and Text87 cut to 27 and 14 characters and stripped of blanks; Text30 and Text57 kept
-// as they are up to 19 and 12 characters; the date text read into a DayNumber; Code56 0, 1, 2
-// made the letters N, E, O; Word50 moved and widened to Long111; the rest copied. Bytes that no
-// rule names stay zero. Every pattern of bytes converts; nothing here can fail.
-//
-// Every entry's conversion sets the same bytes, whatever it holds (a text's unused characters
-// and a zero Letter56 included), and leaves the others as they are. So one cleared buffer can
-// take one entry after another, each coming out as if converted into a cleared one.
+// as they are up to 19 and 12 characters; the date text read into a DayNumber by the entry's
+// own picture; Code56 0, 1, 2 made the letters N, E, O; Word50 moved and widened to Long111;
+// the rest copied. Bytes that no rule names stay as they were: zero. Every pattern of bytes
+// converts; nothing here can fail.
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry);
 
 // The picture by which an entry's date text is read: "mm", the separator, "dd", the

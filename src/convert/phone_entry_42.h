@@ -8,10 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/little_endian.h"
 #include "convert/entry_text.h"
 #include "convert/phone_file.h"
 #include "support/calendar.h"
-#include "base/little_endian.h"
 
 struct PhoneEntry42 {
   std::uint8_t bytes[EntrySize];

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/little_endian.h"
 #include "convert/entry_text.h"
 #include "convert/phone_file.h"
 #include "support/date_picture.h"
-#include "base/little_endian.h"
 
 struct PhoneEntry4x {
   std::uint8_t bytes[EntrySize];
@@ -54,17 +54,13 @@ inline PictureText DateText70(const PhoneEntry4x& e) {
   PictureText text;
   const std::uint8_t stored = e.bytes[70];
   text.bytes[0] = stored < 20 ? stored : 20;
-  std::memcpy(text.bytes + 1, e.bytes + 71, 8);  // one move, then the places past the length
-  for (std::size_t place = stored; place < 8; ++place) text.bytes[1 + place] = 0;
+  std::memcpy(text.bytes + 1, e.bytes + 71, stored < 8 ? stored : 8);
   return text;
 }
 
-// DateText70's length byte as stored, and its eight character places, whatever that says.
+// DateText70's length byte as stored.
 inline std::uint8_t DateLength70(const PhoneEntry4x& e) {
   return e.bytes[70];
-}
-inline const std::uint8_t* DateChars71(const PhoneEntry4x& e) {
-  return e.bytes + 71;
 }
 
 // The date's separator, the third place of DateText70, read whatever its length byte says.
@@ -83,13 +79,4 @@ inline std::uint8_t Byte86(const PhoneEntry4x& e) {
 }
 inline std::uint16_t Word107(const PhoneEntry4x& e) {
   return LoadU16(e.bytes + 107);
-}
-
-// True for an entry of zero bytes only, as every entry of a phonebook is until it is first used.
-// The C library compares in a few vector steps; a used entry nearly always has a name, and its
-// first byte answers without a call.
-inline bool IsAllZero(const PhoneEntry4x& e) {
-  static constexpr PhoneEntry4x kZeroEntry{};
-  if (e.bytes[0] != 0) return false;
-  return std::memcmp(e.bytes, kZeroEntry.bytes, EntrySize) == 0;
 }

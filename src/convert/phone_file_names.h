@@ -6,8 +6,8 @@
 // backup under the same spelling with the extension old (for fon) or OLD.
 #pragma once
 
-#include "platform/file_system.h"
 #include "base/counted_string.h"
+#include "platform/file_system.h"
 
 struct PhoneFileNames {
   Text255 phone_file_name;  // PhoneFileName

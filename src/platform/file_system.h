@@ -2,8 +2,9 @@
 //
 // A conversion opens the phone file's folder once and names every file relative to it, so a
 // folder renamed, or a folder link swapped, while the run goes on cannot send a file elsewhere.
-// On this system a Folder holds an open descriptor of the folder. A system without folder
-// descriptors can keep the folder's path in its own static storage and hold its index here.
+// On Linux a Folder holds an open descriptor of the folder. Windows has no folder
+// descriptors: its layer keeps the folder's path and an open handle in its own static storage
+// and holds their index here.
 #pragma once
 
 #include <cstddef>

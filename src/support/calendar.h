@@ -97,14 +97,6 @@ constexpr DayNumber DayNumberOf(CivilDate date) {
   return DateIsValid(date) ? DayNumberOfValidDate(date) : NoDate;
 }
 
-// The same routines with day, month and year given apart, in that order.
-constexpr bool DateIsValid(std::int16_t day, std::int16_t month, std::int16_t year) {
-  return DateIsValid(CivilDate{.year = year, .month = month, .day = day});
-}
-constexpr DayNumber DayNumberOf(std::int16_t day, std::int16_t month, std::int16_t year) {
-  return DayNumberOf(CivilDate{.year = year, .month = month, .day = day});
-}
-
 // The date of a DayNumber, its year in four digits, counted back the way DayNumberOf counts
 // forward; nothing for NoDate and the numbers past 31 December 2078. With k the days since
 // 1 March 1900,

@@ -4,7 +4,6 @@ namespace {
 
 std::uint16_t start_year = 0;
 std::uint8_t start_month = 0;
-DayNumber start_month_day_number = NoDate;
 
 std::uint8_t AsciiUpper(std::uint8_t c) {
   return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 0x20) : c;
@@ -17,75 +16,49 @@ int HexDigitValue(std::uint8_t c) {
   return -1;
 }
 
-// Reads an optional sign, then decimal digits or '$' and hexadecimal digits. The magnitude is
-// built in 32 bits (decimal at most 2,147,483,647, hexadecimal at most 32 bits); the number is
-// the low 16 bits of the signed result, so 65537 reads as 1 and 40000 as -25536.
-bool ReadFieldNumber(const std::uint8_t* chars, std::size_t count, std::int16_t& number) {
-  // The usual field: a few plain digits, which cannot reach the limit.
-  if (count > 0 && count <= 9) {
-    std::uint32_t value = 0;
-    std::size_t digits = 0;
-    while (digits < count && chars[digits] >= '0' && chars[digits] <= '9')
-      value = value * 10 + (chars[digits++] - '0');
-    if (digits == count) {
-      number = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
-      return true;
-    }
-  }
+// Reads the `count` characters under a field's run as a number, skipping blanks: an optional
+// sign, then decimal digits or '$' and hexadecimal digits. The magnitude is built in 32 bits
+// (decimal at most 2,147,483,647, hexadecimal at most 32 bits); `value` becomes the low 16 bits
+// of the signed result, so 65537 reads as 1 and 40000 as -25536, or `error_value` when there
+// are no characters but blanks or they are no number.
+void ReadFieldChars(const std::uint8_t* chars, std::size_t count, std::int16_t& value,
+                    std::int16_t error_value) {
+  value = error_value;
   std::size_t i = 0;
-  const std::size_t end = count;
+  auto more = [&] {  // steps over blanks; true while a character is left
+    while (i < count && chars[i] == ' ') ++i;
+    return i < count;
+  };
   bool negative = false;
-  if (i < end && (chars[i] == '+' || chars[i] == '-')) negative = chars[i++] == '-';
+  if (more() && (chars[i] == '+' || chars[i] == '-')) negative = chars[i++] == '-';
   bool hexadecimal = false;
-  if (i < end && chars[i] == '$') {
+  if (more() && chars[i] == '$') {
     hexadecimal = true;
     ++i;
   }
-  if (i >= end) return false;
+  if (!more()) return;
   std::uint32_t magnitude = 0;
-  for (; i < end; ++i) {
+  for (; more(); ++i) {
     const std::uint8_t c = chars[i];
     if (hexadecimal) {
       int digit = HexDigitValue(c);
-      if (digit < 0 || magnitude > 0x0FFFFFFFu) return false;
+      if (digit < 0 || magnitude > 0x0FFFFFFFu) return;
       magnitude = (magnitude << 4) | static_cast<std::uint32_t>(digit);
     } else {
-      if (c < '0' || c > '9') return false;
+      if (c < '0' || c > '9') return;
       const std::uint32_t digit = c - '0';
-      if (magnitude > 214748364u || (magnitude == 214748364u && digit > 7)) return false;
+      if (magnitude > 214748364u || (magnitude == 214748364u && digit > 7)) return;
       magnitude = magnitude * 10 + digit;
     }
   }
   if (negative) magnitude = 0u - magnitude;
-  number = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude));
-  return true;
-}
-
-// Reads the field whose first run starts at `first` (0-based) in a picture as long as its
-// date text: the run goes on while the picture's characters are the same letter in either
-// case. A picture character is the small letter `lower` in either case exactly when setting
-// its 0x20 bit (which changes only A to Z) gives `lower`.
-void ReadFieldAt(const PictureText& picture, const PictureText& date_text, std::size_t first,
-                 std::uint8_t lower, std::int16_t& value, std::int16_t error_value) {
-  const std::uint8_t* const shape = picture.Chars();
-  std::size_t end = first;
-  while (end < picture.Length() && (shape[end] | 0x20) == lower) ++end;
-  ReadFieldChars(date_text.Chars() + first, end - first, value, error_value);
+  value = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude));
 }
 
 }  // namespace
 
-void ReadFieldChars(const std::uint8_t* chars, std::size_t count, std::int16_t& value,
-                    std::int16_t error_value) {
-  std::uint8_t field[PictureText::kCapacity];
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < count && i < sizeof field; ++i) {
-    if (chars[i] != ' ') field[kept++] = chars[i];
-  }
-  std::int16_t number = 0;
-  value = ReadFieldNumber(field, kept, number) ? number : error_value;
-}
-
+// A picture character is the small letter `lower` in either case exactly when setting its 0x20
+// bit (which changes only A to Z) gives `lower`.
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value) {
   value = default_value;
@@ -93,38 +66,19 @@ void ReadPictureField(const PictureText& picture, const PictureText& date_text, 
   // test comes first and spares the search.
   if (date_text.Length() != picture.Length()) return;
   const std::uint8_t lower = static_cast<std::uint8_t>(letter);
+  const std::uint8_t* const shape = picture.Chars();
   std::size_t first = 0;
-  while (first < picture.Length() && (picture.Chars()[first] | 0x20) != lower) ++first;
-  if (first < picture.Length()) ReadFieldAt(picture, date_text, first, lower, value, error_value);
+  while (first < picture.Length() && (shape[first] | 0x20) != lower) ++first;
+  if (first == picture.Length()) return;  // no such field: the default
+  std::size_t end = first;  // only the first run counts
+  while (end < picture.Length() && (shape[end] | 0x20) == lower) ++end;
+  ReadFieldChars(date_text.Chars() + first, end - first, value, error_value);
 }
 
-// Reads each field as ReadPictureField does, finding where all three start in one pass.
 bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, CivilDate& date) {
-  date = CivilDate{.year = static_cast<std::int16_t>(start_year),
-                   .month = static_cast<std::int16_t>(start_month),
-                   .day = 1};
-  if (date_text.Length() == picture.Length()) {
-    constexpr std::size_t kAbsent = PictureText::kCapacity;
-    std::size_t month_at = kAbsent, day_at = kAbsent, year_at = kAbsent;
-    for (std::size_t at = picture.Length(); at-- > 0;) {  // the last one seen is the first
-      switch (picture.Chars()[at] | 0x20) {
-        case 'm':
-          month_at = at;
-          break;
-        case 'd':
-          day_at = at;
-          break;
-        case 'y':
-          year_at = at;
-          break;
-        default:
-          break;
-      }
-    }
-    if (month_at != kAbsent) ReadFieldAt(picture, date_text, month_at, 'm', date.month, -1);
-    if (day_at != kAbsent) ReadFieldAt(picture, date_text, day_at, 'd', date.day, -1);
-    if (year_at != kAbsent) ReadFieldAt(picture, date_text, year_at, 'y', date.year, -1);
-  }
+  ReadPictureField(picture, date_text, 'm', date.month, -1, static_cast<std::int16_t>(start_month));
+  ReadPictureField(picture, date_text, 'd', date.day, -1, 1);
+  ReadPictureField(picture, date_text, 'y', date.year, -1, static_cast<std::int16_t>(start_year));
   return DateIsValid(date);
 }
 
@@ -132,10 +86,62 @@ bool ReadDateByPicture(const Text255& picture, const Text255& date_text, CivilDa
   return ReadDateByPicture(CutText<20>(picture), CutText<20>(date_text), date);
 }
 
+namespace {
+
+bool IsDigit(std::uint8_t c) {
+  return c >= '0' && c <= '9';
+}
+
+// m, d or y in either case: a letter that makes or lengthens a field's run.
+bool IsPictureLetter(std::uint8_t c) {
+  const std::uint8_t lower = c | 0x20;
+  return lower == 'm' || lower == 'd' || lower == 'y';
+}
+
+// The number under a field of two places, read as ReadFieldChars reads them.
+std::int16_t ReadTwoPlaces(const PictureText& date_text, std::size_t first) {
+  std::int16_t value = 0;
+  ReadFieldChars(date_text.Chars() + first, 2, value, -1);
+  return value;
+}
+
+// A phone entry's picture, "mm", a separator, "dd", the separator, "yy", whose separators are
+// no field letters, over a date text as long: the three runs are the places 1-2, 4-5 and 7-8,
+// found without a search, and six digits there are the usual date, read without the general
+// reader. False for any other picture or text.
+bool ReadEntryPictureDate(const PictureText& picture, const PictureText& date_text,
+                          CivilDate& date) {
+  const std::uint8_t* const p = picture.Chars();
+  const std::uint8_t* const t = date_text.Chars();
+  if (picture.Length() != 8 || date_text.Length() != 8) return false;
+  if (p[0] != 'm' || p[1] != 'm' || p[3] != 'd' || p[4] != 'd' || p[6] != 'y' || p[7] != 'y')
+    return false;
+  if (IsPictureLetter(p[2]) || IsPictureLetter(p[5])) return false;
+  if (IsDigit(t[0]) && IsDigit(t[1]) && IsDigit(t[3]) && IsDigit(t[4]) && IsDigit(t[6]) &&
+      IsDigit(t[7])) {
+    auto two_digits = [t](std::size_t place) {
+      return static_cast<std::int16_t>((t[place] - '0') * 10 + (t[place + 1] - '0'));
+    };
+    date = CivilDate{.year = two_digits(6), .month = two_digits(0), .day = two_digits(3)};
+  } else {
+    date = CivilDate{.year = ReadTwoPlaces(date_text, 6),
+                     .month = ReadTwoPlaces(date_text, 0),
+                     .day = ReadTwoPlaces(date_text, 3)};
+  }
+  return true;
+}
+
+}  // namespace
+
 DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_text) {
   CivilDate date;
+  // Every phone entry's date is read by a picture of this one shape. Reading its fields at
+  // their known places, and six digits without the general reader, saves 51,300 of a full
+  // phonebook's 320,300 instructions (16 %) and 24,200 of an adversarial one's 315,000 (8 %)
+  // (bench/floor.sh); tests/date_picture_test.cpp holds it to the general reader below.
+  if (ReadEntryPictureDate(picture, date_text, date)) return DayNumberOf(date);
   if (!ReadDateByPicture(picture, date_text, date)) return NoDate;
-  return DayNumberOfValidDate(date);
+  return DayNumberOf(date);
 }
 
 DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
@@ -155,15 +161,14 @@ std::uint16_t StartYearOfClock(std::int64_t year) {
   return static_cast<std::uint16_t>(year);
 }
 
+// The three defaults as ReadDateByPicture takes them, so the day is the one it would give.
 DayNumber StartMonthDayNumber() {
-  return start_month_day_number;
+  return DayNumberOf(CivilDate{.year = static_cast<std::int16_t>(start_year),
+                               .month = static_cast<std::int16_t>(start_month),
+                               .day = 1});
 }
 
-// The three defaults as ReadDateByPicture takes them, so the day is the one it would give.
 void SetStartDate(std::uint16_t year, std::uint8_t month) {
   start_year = year;
   start_month = month;
-  start_month_day_number = DayNumberOf(CivilDate{.year = static_cast<std::int16_t>(year),
-                                                 .month = static_cast<std::int16_t>(month),
-                                                 .day = 1});
 }

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "support/calendar.h"
 #include "base/counted_string.h"
+#include "support/calendar.h"
 
 // A picture or date text as the reading routines see it: cut to its first 20 characters.
 using PictureText = CountedString<20>;
@@ -19,12 +19,6 @@ using PictureText = CountedString<20>;
 // under the run do not read as a number, otherwise their number's low 16 bits.
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
                       std::int16_t& value, std::int16_t error_value, std::int16_t default_value);
-
-// The step of ReadPictureField that reads the `count` date text characters under a field's
-// run: blanks are skipped, and `value` becomes the number the others make, or `error_value`
-// when there are none or they are no number.
-void ReadFieldChars(const std::uint8_t* chars, std::size_t count, std::int16_t& value,
-                    std::int16_t error_value);
 
 // Reads the date as it stands (a two-digit year stays two-digit); true when it is a valid
 // date. Missing fields take the first day of the start month and year. The second form takes
@@ -54,5 +48,5 @@ void SetStartDate(std::uint16_t year, std::uint8_t month);
 std::uint16_t StartYearOfClock(std::int64_t year);
 
 // What a date text of another length than its picture gives: day 1 of the start month and
-// year, or NoDate when they are no date. Worked out once, when the start date is set.
+// year, or NoDate when they are no date.
 DayNumber StartMonthDayNumber();

@@ -14,12 +14,3 @@ bool FilePresent(const Folder& folder, const Text255& component) {
   FolderMatch match;
   return FilePresent(folder, component, match);
 }
-
-bool FilePresent(const Text255& name) {
-  if (name.Length() == 0) return false;
-  Folder folder;
-  if (OpenNamedFolder(name, folder) != NameMatch::kFound) return false;
-  const bool present = FilePresent(folder, LastComponent(name));
-  CloseFolder(folder);
-  return present;
-}

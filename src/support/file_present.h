@@ -1,8 +1,8 @@
 // The test whether a name denotes an existing file.
 #pragma once
 
-#include "platform/file_system.h"
 #include "base/counted_string.h"
+#include "platform/file_system.h"
 #include "support/name_matching.h"
 
 // True when a regular file of `folder` bears the name `component`, letter case ignored
@@ -12,6 +12,3 @@
 // false without a query.
 bool FilePresent(const Folder& folder, const Text255& component, FolderMatch& match);
 bool FilePresent(const Folder& folder, const Text255& component);
-
-// The same for a whole name, its folders matched as OpenNamedFolder matches them.
-bool FilePresent(const Text255& name);

@@ -9,8 +9,8 @@
 // its exact bytes. Both the backslash and the slash separate folders.
 #pragma once
 
-#include "platform/file_system.h"
 #include "base/counted_string.h"
+#include "platform/file_system.h"
 
 // What a component's search found in one folder.
 struct FolderMatch {

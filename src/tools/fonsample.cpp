@@ -3,17 +3,14 @@
 // and over. The entries show the cases the conversion handles: texts with
 // blanks around them and longer than their new field, dates with slashes, dashes and blanks,
 // an empty date, a four-digit year, all three letter codes and one that maps to none.
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
-#include "convert/phone_entry_4x.h"
 #include "base/little_endian.h"
+#include "convert/phone_entry_4x.h"
+#include "platform/tool_io.h"
 #include "tools/option_problem.h"
 
 namespace {
@@ -78,6 +75,7 @@ int UsageError(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv = ToolArguments(argc, argv);
   bool full = false;
   opterr = 0;
   for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
@@ -115,32 +113,12 @@ int main(int argc, char** argv) {
     PutText(e, 87, 14, s.place);
     StoreU16(e + 107, 0x0101);
   }
-  // A file-size limit fails the write (EFBIG) rather than ending the program with the file cut.
-#ifdef SIGXFSZ
-  signal(SIGXFSZ, SIG_IGN);
-#endif
-  int fd = open(file, O_WRONLY | O_CREAT | O_EXCL, 0644);
-  if (fd < 0) {
-    std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(errno));
-    return 1;
-  }
   // A phonebook written in part is removed: it is no sample, and it would stand in the way of
   // the next try.
-  // A write that stores part is continued, so that the reason comes from the one that fails.
-  const auto* bytes = reinterpret_cast<const char*>(table);
-  std::size_t done = 0;
-  int error = 0;
-  while (done < sizeof table && error == 0) {
-    // At most 23,600 bytes, which fits the count of every system's write.
-    const ssize_t written = write(fd, bytes + done, static_cast<unsigned>(sizeof table - done));
-    if (written > 0) done += static_cast<std::size_t>(written);
-    if (written == 0) error = EIO;  // no progress: no use trying again
-    if (written < 0 && errno != EINTR) error = errno;
-  }
-  if (close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) {
-    std::fprintf(stderr, "fonsample: %s: %s\n", file, std::strerror(error));
-    unlink(file);
+  std::string reason;
+  if (!WriteNewFile(file, std::string_view(reinterpret_cast<const char*>(table), sizeof table),
+                    reason)) {
+    WriteStandardError(std::string("fonsample: ") + file + ": " + reason + "\n");
     return 1;
   }
   return 0;

@@ -37,16 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CivilDate read;
   const bool valid = ReadDateByPicture(picture, text, read);
   Require(valid == (result != NoDate));
-  // The date reader finds the three fields in one pass; each must be what reading that field
-  // alone gives.
-  const PictureText cut_picture = CutText<20>(picture), cut_text = CutText<20>(text);
-  std::int16_t alone = 0;
-  ReadPictureField(cut_picture, cut_text, 'd', alone, -1, 1);
-  Require(alone == read.day);
-  ReadPictureField(cut_picture, cut_text, 'm', alone, -1, static_cast<std::int16_t>(StartMonth()));
-  Require(alone == read.month);
-  ReadPictureField(cut_picture, cut_text, 'y', alone, -1, static_cast<std::int16_t>(StartYear()));
-  Require(alone == read.year);
   if (!valid) return 0;
   Require(DayNumberOf(read) == result);
   const int full_year = (read.year >= 0 && read.year < 100) ? 1900 + read.year : read.year;

@@ -5,11 +5,12 @@
 #include <windows.h>
 
 #include <nlohmann/json.hpp>
+#include <cstring>
 #include <string>
 
+#include "base/cp437_unicode.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
-#include "base/cp437_unicode.h"
 
 namespace {
 
@@ -95,4 +96,74 @@ TEST(FondumpOnWindows, FonsampleWritesItsBytesAsTheyAre) {
   const RunResult conversion = RunFonconv(folder, {"sample"}, "y");
   EXPECT_EQ(conversion.output, Complete("SAMPLE.FON", "SAMPLE.OLD"));
   EXPECT_EQ(folder.List()["SAMPLE.OLD"], bytes);
+}
+
+// Names reach the programs as typed, in UTF-16, and name the file they name: never a look-alike
+// that the ANSI code page's best fit would make of them (Łódź as Lódz), never "??".
+TEST(FondumpOnWindows, NamesAreTakenAsTypedNeverAsALookAlike) {
+  const std::string look_alike =
+      Entry().Text(0, 10, "Look-alike").Text(70, 8, "01/02/03").bytes + std::string(199 * 118, '\0');
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA.fon";        // Łódź.fon
+  const std::string telephone = "\xE9\x9B\xBB\xE8\xA9\xB1.fon";       // 電話.fon
+  ScratchFolder folder;
+  folder.Put({{"L\xC3\xB3" "dz.fon", look_alike}});                   // Lódz.fon
+
+  const RunResult missing = RunProgram("fondump.exe", folder, {lodz});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.output, "");
+  EXPECT_EQ(missing.errors.rfind("fondump: " + lodz + ": ", 0), 0u) << missing.errors;
+
+  for (const std::string& name : {lodz, telephone}) {
+    const RunResult made = RunProgram("fonsample.exe", folder, {name});
+    EXPECT_EQ(made.status, 0) << name << ": " << made.errors;
+    const RunResult shown = RunProgram("fondump.exe", folder, {"--json", name});
+    ASSERT_EQ(shown.status, 0) << name << ": " << shown.errors;
+    const auto document = nlohmann::json::parse(shown.output, nullptr, false);
+    ASSERT_FALSE(document.is_discarded()) << shown.output;
+    EXPECT_EQ(document["file"], name);
+    EXPECT_EQ(document["entries"][0]["Text0"], "Alder Lane Reading Room") << name;
+  }
+  Files files = folder.List();
+  EXPECT_EQ(files.size(), 3u);
+  EXPECT_EQ(files["L\xC3\xB3" "dz.fon"], look_alike);
+  EXPECT_EQ(files[lodz].size(), 23600u);
+  EXPECT_EQ(files[telephone], files[lodz]);
+}
+
+// Only files are read or made; a device or a folder is refused as what it is, and nothing is
+// read from it or made in its place. Names that only look like a device's are files.
+TEST(FondumpOnWindows, DevicesAndFoldersAreRefusedAsWhatTheyAre) {
+  const std::string device = ": the name of a device, not of a file\n";
+  const std::string a_folder = ": a folder, not a file\n";
+  const struct {
+    const char* program;
+    const char* name;
+    std::string reason;  // "" when the name is a file
+  } kCases[] = {
+      {"fondump.exe", "CON.FON", device},      {"fondump.exe", "NUL.FON", device},
+      {"fondump.exe", "nul", device},          {"fondump.exe", "Com1.fon", device},
+      {"fondump.exe", "LPT9", device},         {"fondump.exe", "aux .fon", device},
+      {"fondump.exe", "COMM\\PRN.FON", device}, {"fondump.exe", "COMM", a_folder},
+      {"fondump.exe", ".", a_folder},           {"fondump.exe", "CONSOLE.FON", ""},
+      {"fondump.exe", "COM10.FON", ""},         {"fonsample.exe", "CON.FON", device},
+      {"fonsample.exe", "nul.fon", device},     {"fonsample.exe", "COMM", a_folder},
+      {"fonsample.exe", "COMM\\", a_folder},    {"fonsample.exe", "NULL.FON", ""},
+  };
+  const std::string phonebook = Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes +
+                                std::string(199 * 118, '\0');
+  for (const auto& c : kCases) {
+    ScratchFolder folder;
+    folder.Put({{"COMM", "<dir>"}, {"CONSOLE.FON", phonebook}, {"COM10.FON", phonebook}});
+    const Files before = folder.List();
+    const RunResult run = RunProgram(c.program, folder, {c.name});
+    if (c.reason.empty()) {
+      EXPECT_EQ(run.status, 0) << c.program << " " << c.name << ": " << run.errors;
+      continue;
+    }
+    const std::string program = std::string(c.program).substr(0, std::strlen(c.program) - 4);
+    EXPECT_EQ(run.status, 1) << c.program << " " << c.name;
+    EXPECT_EQ(run.errors, program + ": " + c.name + c.reason);
+    EXPECT_EQ(run.output, "") << c.program << " " << c.name;
+    EXPECT_EQ(folder.List(), before) << c.program << " " << c.name;
+  }
 }

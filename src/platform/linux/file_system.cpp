@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/pending_io_error.h"
 #include "platform/linux/system_calls.h"
+#include "platform/pending_io_error.h"
 #include "platform/system_error_text.h"
 
 namespace {

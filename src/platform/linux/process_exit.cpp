@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "platform/signals.h"
 #include "platform/linux/terminal_mode.h"
+#include "platform/signals.h"
 
 void EndProcess(int status) {
   ReleaseTermination();

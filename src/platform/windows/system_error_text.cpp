@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "platform/pending_io_error.h"
 #include "base/cp437_unicode.h"
+#include "platform/pending_io_error.h"
 
 namespace {
 

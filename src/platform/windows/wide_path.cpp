@@ -12,7 +12,7 @@ namespace {
 // the \\?\ form takes backslashes only.
 wchar_t given[kWidePathRoom];
 
-bool MakeLong(std::size_t given_length, WidePath& wide) {
+WidePathKind MakeLong(std::size_t given_length, WidePath& wide) {
   given[given_length] = L'\0';
   for (std::size_t i = 0; i < given_length; ++i)
     if (given[i] == L'/') given[i] = L'\\';
@@ -21,24 +21,24 @@ bool MakeLong(std::size_t given_length, WidePath& wide) {
   wchar_t* full = wide.chars + kPrefix;
   const DWORD room = static_cast<DWORD>(kWidePathRoom - kPrefix - 4);
   const DWORD full_length = GetFullPathNameW(given, room, full, nullptr);
-  if (full_length == 0 || full_length >= room) return false;
-  if (std::wcsncmp(full, L"\\\\.\\", 4) == 0) return false;  // a device
+  if (full_length == 0 || full_length >= room) return WidePathKind::kUnusable;
+  if (std::wcsncmp(full, L"\\\\.\\", 4) == 0) return WidePathKind::kDevice;
   if (std::wcsncmp(full, L"\\\\?\\", 4) == 0) {
     // A path given in the \\?\ form already is taken as it stands.
     std::wmemmove(wide.chars, full, full_length + 1);
     wide.length = full_length;
-    return true;
+    return WidePathKind::kMade;
   }
   if (full[0] == L'\\' && full[1] == L'\\') {
     // \\server\share\... becomes \\?\UNC\server\share\...
     std::wmemmove(wide.chars + 8, full + 2, full_length - 1);
     std::wmemcpy(wide.chars, L"\\\\?\\UNC\\", 8);
     wide.length = full_length + 6;
-    return true;
+    return WidePathKind::kMade;
   }
   std::wmemcpy(wide.chars, L"\\\\?\\", kPrefix);
   wide.length = full_length + kPrefix;
-  return true;
+  return WidePathKind::kMade;
 }
 
 }  // namespace
@@ -47,6 +47,12 @@ bool MakeWidePath(const char* path, WidePath& wide) {
   const std::size_t length = std::strlen(path);
   if (length == 0 || length >= kWidePathRoom) return false;
   WidenCp437(reinterpret_cast<const std::uint8_t*>(path), length, given, kWidePathRoom);
+  return MakeLong(length, wide) == WidePathKind::kMade;
+}
+
+WidePathKind MakeWidePathOfWide(const wchar_t* path, std::size_t length, WidePath& wide) {
+  if (length == 0 || length >= kWidePathRoom) return WidePathKind::kUnusable;
+  std::wmemcpy(given, path, length);
   return MakeLong(length, wide);
 }
 

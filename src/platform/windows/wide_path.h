@@ -20,6 +20,13 @@ struct WidePath {
 // does not fit.
 bool MakeWidePath(const char* path, WidePath& wide);
 
+// What MakeWidePathOfWide made of a path.
+enum class WidePathKind { kMade, kDevice, kUnusable };
+
+// `path`, `length` UTF-16 units, slashes or backslashes, as MakeWidePath takes one: kDevice
+// when the system takes it for a device (\\.\COM1), kUnusable when it is empty or does not fit.
+WidePathKind MakeWidePathOfWide(const wchar_t* path, std::size_t length, WidePath& wide);
+
 
 // `folder` (in the \\?\ form, ending in a backslash) followed by `name`, UTF-8. False when the
 // name does not decode or the whole does not fit.

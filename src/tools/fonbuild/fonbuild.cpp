@@ -1,15 +1,16 @@
 // fonbuild: makes a phonebook from fondump's CSV or JSON, fondump's way back. This file is the
 // command line around the core (builder.h): options, reading the input and the base, and the
-// messages; the output is written through the platform layer (whole_file.h).
+// messages; the files are read and written through the platform layer (tool_io.h, and
+// safe_file.h for the output).
 #include <getopt.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "platform/whole_file.h"
+#include "platform/safe_file.h"
+#include "platform/tool_io.h"
 #include "tools/fonbuild/builder.h"
 #include "tools/fondump/output.h"
 #include "tools/option_problem.h"
@@ -152,24 +153,40 @@ int ParseOptions(int argc, char** argv, Options& options) {
   return 0;
 }
 
-void SystemError(const std::string& shown, const char* what, int error) {
+void SystemError(const std::string& shown, const char* what, const std::string& reason) {
   std::fprintf(stderr, "fonbuild: %s: %s%s%s\n", shown.c_str(), what, *what ? ": " : "",
-               std::strerror(error));
+               reason.c_str());
 }
 
-bool ReadBase(const Options& options, std::string& bytes) {
-  const std::string shown = ShowControlCharacters(options.base);
-  bool too_large = false;
-  if (!ReadWholeInput(options.base, kPhoneFileSize, bytes, too_large)) {
-    SystemError(shown, "", errno);
+// Reads the input whole into `bytes`, at most `room` of them; false after saying why not.
+bool ReadInput(const char* path, const std::string& shown, std::uint8_t* bytes, std::size_t room,
+               std::size_t& size) {
+  InputSize read;
+  std::string reason;
+  if (!ReadWholeInput(path, bytes, room, std::uint64_t{room} + 1, read, reason)) {
+    SystemError(shown, "", reason);
     return false;
   }
-  if (too_large || bytes.size() != kPhoneFileSize) {
-    const std::string size =
-        too_large ? "more than " + std::to_string(kPhoneFileSize) : std::to_string(bytes.size());
+  if (read.endless || read.bytes > room) {
+    std::fprintf(stderr, "fonbuild: %s: holds more than %zu bytes: %s\n", shown.c_str(), room,
+                 room == kPhoneFileSize ? "it is no phonebook to start from"
+                                        : "no listing of a phonebook is that long");
+    return false;
+  }
+  size = static_cast<std::size_t>(read.bytes);
+  return true;
+}
+
+std::uint8_t base[kPhoneFileSize];
+
+bool ReadBase(const Options& options) {
+  const std::string shown = ShowControlCharacters(options.base);
+  std::size_t size = 0;
+  if (!ReadInput(options.base, shown, base, kPhoneFileSize, size)) return false;
+  if (size != kPhoneFileSize) {
     std::fprintf(stderr,
-                 "fonbuild: %s: holds %s bytes, not %zu: it is no phonebook to start from\n",
-                 shown.c_str(), size.c_str(), kPhoneFileSize);
+                 "fonbuild: %s: holds %zu bytes, not %zu: it is no phonebook to start from\n",
+                 shown.c_str(), size, kPhoneFileSize);
     return false;
   }
   return true;
@@ -177,8 +194,10 @@ bool ReadBase(const Options& options, std::string& bytes) {
 
 int Write(const Options& options, const std::uint8_t* bytes) {
   if (options.output == nullptr) {
-    if (WriteStandardOutput(bytes, kPhoneFileSize)) return 0;
-    SystemError(options.output_shown, "writing", errno);
+    std::string reason;
+    const std::string_view all(reinterpret_cast<const char*>(bytes), kPhoneFileSize);
+    if (WriteStandardOutput(all, reason)) return 0;
+    SystemError(options.output_shown, "writing", reason);
     return 1;
   }
   const WriteOutcome outcome =
@@ -194,7 +213,7 @@ int Write(const Options& options, const std::uint8_t* bytes) {
       std::fprintf(stderr, "fonbuild: %s is no regular file, and is not replaced\n", shown);
       return 1;
     case WriteStatus::kFailed:
-      SystemError(options.output_shown, outcome.step, outcome.error);
+      SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
@@ -206,31 +225,22 @@ int Write(const Options& options, const std::uint8_t* bytes) {
 }
 
 BuildResult result;  // 23,600 bytes and the problems: static storage
+std::uint8_t input[kInputLimit];
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv = ToolArguments(argc, argv);
   Options options;
   if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
-  std::string base;
   if (options.base != nullptr) {
-    if (!ReadBase(options, base)) return 1;
-    options.request.base = reinterpret_cast<const std::uint8_t*>(base.data());
+    if (!ReadBase(options)) return 1;
+    options.request.base = base;
   }
-  std::string input;
-  bool too_large = false;
-  if (!ReadWholeInput(options.input, kInputLimit, input, too_large)) {
-    SystemError(options.input_shown, "", errno);
-    return 1;
-  }
-  if (too_large) {
-    std::fprintf(stderr,
-                 "fonbuild: %s: holds more than %zu bytes: no listing of a phonebook is "
-                 "that long\n",
-                 options.input_shown.c_str(), kInputLimit);
-    return 1;
-  }
-  BuildPhonebook(input, options.form, options.request, result);
+  std::size_t size = 0;
+  if (!ReadInput(options.input, options.input_shown, input, kInputLimit, size)) return 1;
+  const std::string_view text(reinterpret_cast<const char*>(input), size);
+  BuildPhonebook(text, options.form, options.request, result);
   if (!result.Good()) {
     for (const BuildProblem& problem : result.problems)
       std::fprintf(stderr, "fonbuild: %s\n", ProblemText(options.input_shown, problem).c_str());

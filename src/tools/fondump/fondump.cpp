@@ -1,16 +1,12 @@
 // fondump: shows what a phonebook holds, of either layout, as a table, CSV or JSON, and
 // previews what fonconv would make of a version 4.x phonebook, without writing anything. This
-// file is the Linux command line around the listing: options, reading the file, the terminal.
-#include <fcntl.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <cerrno>
+// file is the command line around the listing: options, reading the file, the terminal; the
+// host's part of those goes through the platform layer (platform/tool_io.h).
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "platform/tool_io.h"
 #include "support/date_picture.h"
 #include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
@@ -84,8 +80,21 @@ struct Options {
   const char* path = nullptr;  // nullptr for standard input
 };
 
+void SayError(const std::string& message) {
+  WriteStandardError("fondump: " + message + "\n");
+}
+
+// Writes `text` to standard output: -1 when it was written, else 1 (the exit status), with the
+// reason on standard error.
+int Show(const std::string& text) {
+  std::string reason;
+  if (WriteStandardOutput(text, reason)) return -1;
+  SayError("writing standard output: " + reason);
+  return 1;
+}
+
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "fondump: %s\n%sTry 'fondump --help' for more.\n", problem.c_str(), kUsage);
+  WriteStandardError("fondump: " + problem + "\n" + kUsage + "Try 'fondump --help' for more.\n");
   return 2;
 }
 
@@ -132,11 +141,9 @@ int ParseOptions(int argc, char** argv, Options& options) {
         options.quiet = true;
         break;
       case 'h':
-        std::fputs(kUsage, stdout), std::fputs(kAbout, stdout), std::fputs(kHelp, stdout);
-        return -1;
+        return Show(std::string(kUsage) + kAbout + kHelp);
       case 'V':
-        std::fputs("fondump " FONCONV_VERSION "\n", stdout);
-        return -1;
+        return Show("fondump " FONCONV_VERSION "\n");
       default:
         return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
     }
@@ -158,67 +165,36 @@ std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 // may never end (/dev/zero).
 constexpr std::uint64_t kMeasuredAtMost = std::uint64_t{64} << 20;
 
-// Reads the file to its end: its first kPhoneFileSize bytes into `bytes`, and its size from the
-// bytes read, so a pipe or a device is measured like a file; `endless` when it went on past
-// kMeasuredAtMost, where the reading stops. False, with the reason in errno, when it cannot be
-// read.
-bool ReadWholeFile(int descriptor, std::uint64_t& size, bool& endless) {
-  size = 0;
-  endless = false;
-  static char beyond[1 << 16];
-  for (;;) {
-    if (size >= kMeasuredAtMost) {
-      size = kMeasuredAtMost;
-      endless = true;
-      return true;
-    }
-    char* into = size < kPhoneFileSize ? reinterpret_cast<char*>(bytes) + size : beyond;
-    const std::size_t room = size < kPhoneFileSize ? kPhoneFileSize - size : sizeof beyond;
-    // At most 64 KiB, which fits the count of every system's read.
-    const ssize_t got = read(descriptor, into, static_cast<unsigned>(room));
-    if (got == 0) return true;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    size += static_cast<std::uint64_t>(got);
-  }
-}
-
 bool ReadInput(Options& options, std::uint64_t& size) {
-  const int descriptor =
-      options.path == nullptr ? STDIN_FILENO : open(options.path, O_RDONLY | O_CLOEXEC);
-  bool read_whole =
-      descriptor >= 0 && ReadWholeFile(descriptor, size, options.request.size_is_least);
-  const int reason = errno;
-  if (descriptor >= 0 && options.path != nullptr) close(descriptor);
-  if (!read_whole) {
-    std::fprintf(stderr, "fondump: %s: %s\n", ShowControlCharacters(options.request.file).c_str(),
-                 std::strerror(reason));
+  InputSize read;
+  std::string reason;
+  if (!ReadWholeInput(options.path, bytes, sizeof bytes, kMeasuredAtMost, read, reason)) {
+    SayError(ShowControlCharacters(options.request.file) + ": " + reason);
+    return false;
   }
-  return read_whole;
+  size = read.bytes;
+  options.request.size_is_least = read.endless;
+  return true;
 }
 
 void Note(const Options& options, const std::string& note) {
-  if (!options.quiet)
-    std::fprintf(stderr, "fondump: %s: %s\n", ShowControlCharacters(options.request.file).c_str(),
-                 note.c_str());
+  if (!options.quiet) SayError(ShowControlCharacters(options.request.file) + ": " + note);
 }
 
 // The view for people: the table, unless the terminal it goes to is narrower than the table.
 Format ViewFor(const Listing& listing) {
-  winsize size{};
-  if (isatty(STDOUT_FILENO) && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
-      size.ws_col < TableWidth(listing))
-    return Format::kExpanded;
-  return Format::kTable;
+  const std::size_t columns = TerminalColumns();
+  return columns > 0 && columns < TableWidth(listing) ? Format::kExpanded : Format::kTable;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  argv = ToolArguments(argc, argv);
   Options options;
   if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
   if (!Cp437ToUtf8Works()) {
-    std::fprintf(stderr, "fondump: the C library cannot convert code page 437 to UTF-8\n");
+    SayError("the C library cannot convert code page 437 to UTF-8");
     return 1;
   }
   std::uint64_t size = 0;
@@ -226,20 +202,16 @@ int main(int argc, char** argv) {
   if (options.request.converted) CaptureStartDate();
 
   const Listing listing = BuildListing(bytes, size, options.request);
-  const std::string shown_file = ShowControlCharacters(options.request.file);
-  const char* file = shown_file.c_str();
+  const std::string file = ShowControlCharacters(options.request.file);
   switch (listing.status) {
     case ListingStatus::kListed:
       break;
     case ListingStatus::kNotAPhonebook:
-      std::fprintf(stderr, "fondump: %s %s (--layout 4x or 42 shows it anyway)\n", file,
-                   listing.problem.c_str());
+      SayError(file + " " + listing.problem + " (--layout 4x or 42 shows it anyway)");
       return 1;
     case ListingStatus::kNotConvertible:
-      std::fprintf(stderr,
-                   "fondump: %s %s\nfondump: --converted previews a version 4.x file; give "
-                   "--layout 4x to convert it anyway\n",
-                   file, listing.problem.c_str());
+      SayError(file + " " + listing.problem);
+      SayError("--converted previews a version 4.x file; give --layout 4x to convert it anyway");
       return 1;
   }
   for (const std::string& note : listing.notes) Note(options, note);
@@ -263,9 +235,5 @@ int main(int argc, char** argv) {
       text = JsonText(listing);
       break;
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "fondump: writing the listing: %s\n", std::strerror(errno));
-    return 1;
-  }
-  return 0;
+  return Show(text) < 0 ? 0 : 1;
 }

@@ -1,15 +1,11 @@
-// Files read and written whole, for the companion tools: an input read to its end, and a new
-// file that takes an existing one's place only once it is all written and on the disk.
+// A file written whole and safely, for the companion tools (fonbuild): the new file takes the
+// name, and an existing file's place, only once it is all written and on the disk. The other
+// calls of the companions on the host are tool_io.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-// Reads the file `path`, or standard input for nullptr, to its end, or as far as `limit` bytes
-// and one more, which sets `too_large`. False, with the reason in errno, when it cannot be
-// opened or read.
-bool ReadWholeInput(const char* path, std::size_t limit, std::string& bytes, bool& too_large);
 
 enum class WriteStatus {
   kWritten,
@@ -33,9 +29,3 @@ struct WriteOutcome {
 // every way out: a failure, and a signal that ends the process while it exists.
 WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size,
                              bool replace);
-
-// Writes `size` bytes to standard output, all of them. False, with errno, when it cannot.
-bool WriteStandardOutput(const std::uint8_t* bytes, std::size_t size);
-
-// True when standard output is a terminal.
-bool StandardOutputIsTerminal();

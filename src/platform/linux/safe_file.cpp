@@ -1,6 +1,6 @@
-// Files read and written whole (whole_file.h) on a POSIX system, through the system calls of
-// the file layer (system_calls.h), so the test plan can fail any of them.
-#include "platform/whole_file.h"
+// A file written whole and safely (safe_file.h) on Linux, through the system calls of the file
+// layer (system_calls.h), so the test plan can fail any of them.
+#include "platform/safe_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -105,31 +105,6 @@ WriteOutcome GiveUp(int folder, WriteOutcome outcome) {
 
 }  // namespace
 
-bool ReadWholeInput(const char* path, std::size_t limit, std::string& bytes, bool& too_large) {
-  bytes.clear();
-  too_large = false;
-  const int descriptor =
-      path == nullptr ? STDIN_FILENO : SysOpenFile(AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  bool read_whole = true;
-  char block[1 << 16];
-  while (bytes.size() <= limit) {
-    const ssize_t got = SysRead(descriptor, block, sizeof block);
-    if (got == 0) break;
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      read_whole = false;
-      break;
-    }
-    bytes.append(block, static_cast<std::size_t>(got));
-  }
-  const int reason = errno;
-  if (bytes.size() > limit) too_large = true;
-  if (path != nullptr) SysClose(descriptor);
-  errno = reason;
-  return read_whole;
-}
-
 WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size,
                              bool replace) {
   GuardAgainstSignals();
@@ -208,13 +183,4 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   if (SysSync(folder) != 0) outcome = Failed("syncing its folder (the file is written)", errno);
   SysClose(folder);
   return outcome;
-}
-
-bool WriteStandardOutput(const std::uint8_t* bytes, std::size_t size) {
-  GuardAgainstSignals();
-  return WriteAll(STDOUT_FILENO, bytes, size);
-}
-
-bool StandardOutputIsTerminal() {
-  return isatty(STDOUT_FILENO) == 1;
 }

@@ -1,0 +1,122 @@
+// The zip's README.txt, as a Windows user reads it in Notepad: CR LF at every line end, plain
+// ASCII, short lines; and every message the three programs give is told there. The messages
+// come from the programs themselves, run under wine, so a message changed in the programs and
+// not in the README is caught.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "run_fonconv.h"
+
+namespace {
+
+std::string Readme() {
+  return ReadFileBytes(FONCONV_ZIP_README);
+}
+
+// The text with every run of blanks and line ends made one blank, so that a message wrapped
+// over two lines of the README matches its one line from the program.
+std::string Flowed(const std::string& text) {
+  std::string flowed;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\r' || c == '\n';
+    if (blank && (flowed.empty() || flowed.back() == ' ')) continue;
+    flowed += blank ? ' ' : c;
+  }
+  return flowed;
+}
+
+// The lines that a run gave, blanks at their ends dropped, the system's reason after an error
+// made the README's stand-in.
+std::vector<std::string> Lines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = Flowed(output.substr(start, end - start));
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    if (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    if (line.rfind("Error reading ", 0) == 0 || line.rfind("Error renaming ", 0) == 0)
+      line = line.substr(0, line.rfind(": ")) + ": reason";
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+struct ProgramRun {
+  const char* program;
+  std::vector<std::string> args;
+  Files files;
+  std::string keys;
+};
+
+}  // namespace
+
+TEST(ZipReadme, NotepadShowsItAsWritten) {
+  const std::string readme = Readme();
+  ASSERT_GT(readme.size(), 1000u) << FONCONV_ZIP_README;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < readme.size(); ++i) {
+    const auto c = static_cast<unsigned char>(readme[i]);
+    ASSERT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << "byte " << i;
+    if (c == '\n') {
+      ASSERT_TRUE(i > 0 && readme[i - 1] == '\r') << "a bare LF at byte " << i;
+      EXPECT_LE(i - 1 - line_start, 79u) << readme.substr(line_start, i - line_start);
+      line_start = i + 1;
+    }
+    if (c == '\r') {
+      ASSERT_TRUE(i + 1 < readme.size() && readme[i + 1] == '\n') << "byte " << i;
+    }
+  }
+  EXPECT_EQ(readme.substr(readme.size() - 2), "\r\n");
+  EXPECT_EQ(readme.find('@'), std::string::npos) << "a placeholder left unfilled";
+}
+
+TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
+  const std::string phonebook = Repeat(Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes, 200);
+  const ProgramRun runs[] = {
+      {"fonconv.exe", {}, {}, ""},
+      {"fonconv.exe", {"phone"}, {{"PHONE.FON", phonebook}}, "y"},
+      {"fonconv.exe", {"phone"}, {{"PHONE.FON", phonebook}, {"PHONE.OLD", phonebook}}, "y"},
+      {"fonconv.exe", {"phone"}, {}, "y"},
+      {"fonconv.exe", {"phone"}, {{"PHONE.FON", phonebook}, {"PHONE.OLD", "<dir>"}}, "y"},
+      {"fonconv.exe", {std::string(300, 'a')}, {}, "y"},
+      {"fonconv.exe", {"a\x01z"}, {}, "y"},
+      {"fonconv.exe", {"\xC5\x81\xC3\xB3" "d\xC5\xBA"}, {}, "y"},
+      {"fondump.exe", {}, {}, ""},
+      {"fondump.exe", {"A.FON", "B.FON"}, {}, ""},
+      {"fondump.exe", {"--layout", "5", "PHONE.FON"}, {}, ""},
+      {"fondump.exe", {"--table", "--csv", "PHONE.FON"}, {}, ""},
+      {"fondump.exe", {"-x", "PHONE.FON"}, {}, ""},
+      {"fondump.exe", {"--x", "PHONE.FON"}, {}, ""},
+      {"fondump.exe", {"PHONE.FON"}, {{"PHONE.FON", ""}}, ""},
+      {"fondump.exe", {"PHONE.FON"}, {{"PHONE.FON", phonebook.substr(0, 1180)}}, ""},
+      {"fondump.exe", {"CON.FON"}, {}, ""},
+      {"fondump.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
+      {"fonsample.exe", {}, {}, ""},
+      {"fonsample.exe", {"CON.FON"}, {}, ""},
+      {"fonsample.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
+      {"fonsample.exe", {"A.FON", "B.FON"}, {}, ""},
+  };
+  const std::string readme = Flowed(Readme());
+  for (const ProgramRun& run : runs) {
+    ScratchFolder folder;
+    folder.Put(run.files);
+    RunOptions options;
+    options.binary = run.program;
+    options.environment = {{"LANG", "C.UTF-8"}};
+    const RunResult result = RunFonconv(folder, run.args, run.keys, options);
+    for (const std::string& line : Lines(result.output + result.errors)) {
+      // The layout's reasons and the listing itself are the file's, not messages.
+      if (line.find(": looks like version ") != std::string::npos) continue;
+      if (std::string(run.program) == "fondump.exe" && line.find("fondump") == std::string::npos)
+        continue;
+      EXPECT_NE(readme.find(line), std::string::npos)
+          << run.program << " " << (run.args.empty() ? "" : run.args[0]) << ": " << line;
+    }
+  }
+}
