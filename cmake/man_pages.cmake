@@ -2,7 +2,7 @@
 # installed compressed, as man finds them and Debian wants them; -n keeps the file's name and
 # time out of the archive, so a build gives the same bytes every time.
 find_program(FONCONV_GZIP gzip REQUIRED)
-foreach(page fonconv fondump fonbuild)
+foreach(page fonconv fondump fonsample fonbuild)
   set(configured ${PROJECT_BINARY_DIR}/man/${page}.1)
   configure_file(man/${page}.1.in ${configured} @ONLY)
   add_custom_command(OUTPUT ${configured}.gz

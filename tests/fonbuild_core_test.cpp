@@ -293,6 +293,8 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
                    6),
        {"in:1: a NUL byte, which no CSV of fondump holds: is this a phonebook rather than its "
         "listing?"}},
+      {"JSON of several files", "[{}, {}]",
+       {"in: /: the documents of 2 files: a phonebook is made of one"}},
       {"malformed JSON",
        "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
        {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},

@@ -2,6 +2,7 @@
 // parser, the layout it tells, the preview beside what fonconv writes, and its errors.
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -22,14 +23,28 @@ RunResult Dump(const ScratchFolder& folder, const std::vector<std::string>& args
   return RunFonconv(folder, args, input, options);
 }
 
-// fondump on a terminal of that many columns: the shell sets the size, then becomes fondump.
-RunResult DumpOnTerminal(const ScratchFolder& folder, int columns, const std::string& args) {
+// fondump on a terminal of that many columns: the shell sets the size, then becomes fondump,
+// with COLUMNS set to `columns_variable`, or unset when that is empty.
+RunResult DumpOnTerminal(const ScratchFolder& folder, int columns, const std::string& args,
+                         const std::string& columns_variable = "") {
   RunOptions options;
   options.binary = "/bin/sh";
-  const std::string command = "stty cols " + std::to_string(columns) + " rows 50 && exec '" +
-                              std::string(FONDUMP_BINARY) + "' " + args;
+  const std::string command =
+      "stty cols " + std::to_string(columns) + " rows 50 && " +
+      (columns_variable.empty() ? "unset COLUMNS && " : "COLUMNS='" + columns_variable + "' ") +
+      "exec '" + FONDUMP_BINARY + "' " + args;
   return RunFonconvOnTerminal(folder, {"-c", command}, {}, options);
 }
+
+// A shell command line, run in the folder: for pipes and redirections.
+RunResult Shell(const ScratchFolder& folder, const std::string& command) {
+  RunOptions options;
+  options.binary = "/bin/sh";
+  return RunFonconv(folder, {"-c", command}, "", options);
+}
+
+const std::string kFondump = std::string("'") + FONDUMP_BINARY + "'";
+const std::string kFonsample = std::string("'") + FONSAMPLE_BINARY + "'";
 
 // UTF-8 back to code page 437 by the C library, as a user's tool would convert an export.
 std::string Utf8ToCp437(const std::string& utf8) {
@@ -210,7 +225,9 @@ TEST(Fondump, ErrorsNameTheFileAndTheReason) {
       {{"DIR.FON"}, 1, "fondump: DIR.FON: Is a directory\n"},
       {{"--converted", "NEW.FON"}, 1, "fondump: NEW.FON looks like version 4.2"},
       {{}, 2, "fondump: no FILE given\nUsage: fondump"},
-      {{"a", "b"}, 2, "fondump: only one FILE is shown at a time\nUsage: fondump"},
+      {{"a", "b"},
+       1,
+       "fondump: a: No such file or directory\nfondump: b: No such file or directory\n"},
       {{"--bogus", "NEW.FON"}, 2, "fondump: unrecognized option '--bogus'\nUsage: fondump"},
       {{"--layout", "5", "NEW.FON"}, 2, "fondump: --layout takes auto, 4x or 42\n"},
       {{"--csv", "--json", "NEW.FON"}, 2, "fondump: --csv and --json exclude each other\n"},
@@ -245,16 +262,37 @@ TEST(Fondump, ControlCharactersOfAFileNameAreShownAsPictures) {
 }
 
 // A 4.x date text whose length byte is above its 8 places shows only those 8 and looks like a
-// date; a note says that it is not read.
+// date; a note says that it is not read, naming three such entries and counting the rest.
 TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
-  ScratchFolder folder;
-  folder.Put({{"PHONE.FON", Entry().Text(0, 1, "A").bytes +
-                                Entry().Text(0, 1, "B").Text(70, 10, "10/01/19").bytes}});
-  RunResult run = Dump(folder, {"PHONE.FON"});
-  EXPECT_NE(run.errors.find("the length byte of DateText70 is above 8 in entry 2 "),
-            std::string::npos)
-      << run.errors;
-  EXPECT_EQ(Dump(folder, {"-q", "PHONE.FON"}).errors, "");
+  const struct {
+    std::vector<std::size_t> entries;  // the entries, of 200 used ones, with a long date text
+    std::string named;
+  } cases[] = {
+      {{2}, "entry 2"},
+      {{2, 5}, "entries 2 and 5"},
+      {{2, 5, 7, 9}, "entries 2, 5, 7 and 9"},
+      {{2, 5, 7, 9, 200}, "entries 2, 5, 7 and 2 more"},
+      {{2,  5,  7,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+        24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+        42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 200},
+       "entries 2, 5, 7 and 49 more"},
+  };
+  for (const auto& c : cases) {
+    std::string file;
+    for (std::size_t number = 1; number <= 200; ++number) {
+      const bool long_date =
+          std::find(c.entries.begin(), c.entries.end(), number) != c.entries.end();
+      file += Entry().Text(0, 1, "A").Text(70, long_date ? 10 : 8, "10/01/19").bytes;
+    }
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", file}});
+    const RunResult run = Dump(folder, {"--csv", "PHONE.FON"});
+    EXPECT_NE(run.errors.find("fondump: PHONE.FON: the length byte of DateText70 is above 8 in " +
+                              c.named + " (its 8 places are shown)"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(Dump(folder, {"-q", "PHONE.FON"}).errors, "");
+  }
 }
 
 // Four version 4.x entries whose texts hold every byte value once, in order, in their full
@@ -360,14 +398,20 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
   EXPECT_EQ(nlohmann::json::parse(json.output, nullptr, false)["file"], "standard input");
 }
 
-// An input that never ends is measured only so far, and said to be longer.
+// An input that never ends is measured only so far, and said to hold at least that much.
 TEST(Fondump, AnEndlessInputIsReadOnlySoFar) {
   ScratchFolder folder;
   RunResult run = Dump(folder, {"--layout", "4x", "--csv", "/dev/zero"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.errors.find("fondump: /dev/zero: holds more than 67108864 bytes, not 23600;"),
+  EXPECT_NE(run.errors.find("fondump: /dev/zero: holds at least 67108864 bytes (it was read no "
+                            "further), not 23600;"),
             std::string::npos)
       << run.errors;
+  run = Dump(folder, {"/dev/zero"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fondump: /dev/zero holds at least 67108864 bytes (it was read no further): it is "
+            "not a phonebook (--layout 4x or 42 shows it anyway)\n");
 }
 
 TEST(Fondump, OnlyDataOnStandardOutputAndQuietSilencesTheNotes) {
@@ -472,10 +516,22 @@ TEST(Fondump, ANarrowTerminalGetsOneFieldPerLine) {
   EXPECT_EQ(wide.output.substr(0, kTableHeader.size()), kTableHeader) << width;
   const RunResult just_too_narrow = DumpOnTerminal(folder, width - 1, "-q NEW.FON");
   EXPECT_EQ(just_too_narrow.output.substr(0, kExpandedAda.size()), kExpandedAda) << width;
+  // COLUMNS, when it holds a width, is the terminal's width, as ls takes it.
+  EXPECT_EQ(DumpOnTerminal(folder, 300, "-q NEW.FON", "80").output.substr(0, kExpandedAda.size()),
+            kExpandedAda);
+  EXPECT_EQ(DumpOnTerminal(folder, 80, "-q NEW.FON", std::to_string(width))
+                .output.substr(0, kTableHeader.size()),
+            kTableHeader);
+  EXPECT_EQ(DumpOnTerminal(folder, 80, "-q NEW.FON", "wide").output.substr(0, kExpandedAda.size()),
+            kExpandedAda);
   const RunResult forced = DumpOnTerminal(folder, 80, "-q --table NEW.FON");
   EXPECT_EQ(forced.output.substr(0, kTableHeader.size()), kTableHeader);
-  // Into a pipe the table stays, whatever the terminal; --expanded asks for the other view.
+  // Into a pipe the table stays, whatever the terminal or COLUMNS; --expanded asks for the
+  // other view.
   EXPECT_EQ(Dump(folder, {"-q", "NEW.FON"}).output.substr(0, kTableHeader.size()), kTableHeader);
+  EXPECT_EQ(Shell(folder, "COLUMNS=20 exec " + kFondump + " -q NEW.FON")
+                .output.substr(0, kTableHeader.size()),
+            kTableHeader);
   const RunResult piped = Dump(folder, {"-q", "--expanded", "NEW.FON"});
   EXPECT_EQ(piped.output.substr(0, 30), "   entry = 1\n   Text0 = Ada By");
 }
@@ -495,7 +551,8 @@ TEST(Fondump, HelpFitsInEightyColumns) {
 TEST(Fondump, OptionErrorsAreToldApartAndNameTheOption) {
   ScratchFolder folder;
   folder.Put({{"NEW.FON", NewFile()}});
-  const std::string kTail = "\nUsage: fondump [OPTION]... FILE\nTry 'fondump --help' for more.\n";
+  const std::string kTail =
+      "\nUsage: fondump [OPTION]... FILE...\nTry 'fondump --help' for more.\n";
   const struct {
     std::vector<std::string> args;
     std::string problem;
@@ -552,12 +609,12 @@ TEST(Companions, AllThreeProgramsShowOneVersion) {
 TEST(Companions, FonsampleExplainsItselfAndWritesOnlyWhenAsked) {
   RunOptions options;
   options.binary = FONSAMPLE_BINARY;
-  const std::string kTail = "Usage: fonsample [--full] FILE\nTry 'fonsample --help' for more.\n";
+  const std::string kTail = "Usage: fonsample [OPTION]... FILE\nTry 'fonsample --help' for more.\n";
   ScratchFolder folder;
   for (const char* option : {"--help", "-h"}) {
     const RunResult help = RunFonconv(folder, {option}, "", options);
     EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output.substr(0, 31), "Usage: fonsample [--full] FILE\n");
+    EXPECT_EQ(FirstLine(help.output), "Usage: fonsample [OPTION]... FILE");
     EXPECT_NE(help.output.find("--full"), std::string::npos);
   }
   const struct {
@@ -595,4 +652,190 @@ TEST(Companions, FonsampleLeavesNoPartOfAPhonebook) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.errors, "fonsample: PHONE.FON: File too large\n");
   EXPECT_EQ(folder.List(), Files{});
+}
+
+// Several files are shown in turn, each as it is shown alone; one that cannot be read or is no
+// phonebook is named on standard error, and the others are still shown.
+TEST(Fondump, SeveralFilesAreShownInTurnAndABadOneIsNamed) {
+  ScratchFolder folder;
+  folder.Put({{"OLD.FON", kOldFile}, {"NEW.FON", NewFile()}, {"EMPTY.FON", ""}});
+  const std::vector<std::string> kFiles = {"OLD.FON", "nowhere.fon", "NEW.FON", "EMPTY.FON"};
+  const std::string kBad =
+      "fondump: nowhere.fon: No such file or directory\n"
+      "fondump: EMPTY.FON holds 0 bytes, it is empty: it is not a phonebook (--layout 4x or 42 "
+      "shows it anyway)\n";
+  auto with = [&](std::vector<std::string> options) {
+    options.insert(options.end(), kFiles.begin(), kFiles.end());
+    return options;
+  };
+
+  // The table: each file as alone, a blank line between; with -q each under its name alone.
+  RunResult run = Dump(folder, with({}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, Dump(folder, {"OLD.FON"}).output + "\n" + Dump(folder, {"NEW.FON"}).output);
+  EXPECT_NE(run.errors.find(kBad), std::string::npos) << run.errors;
+  run = Dump(folder, with({"-q", "--expanded"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "OLD.FON:\n" + Dump(folder, {"-q", "--expanded", "OLD.FON"}).output +
+                            "\nNEW.FON:\n" + Dump(folder, {"-q", "--expanded", "NEW.FON"}).output);
+  EXPECT_EQ(run.errors, kBad);
+
+  // CSV: the file first, then the fields of both layouts by their places in the entry, each
+  // row as the file's own CSV gives it, empty where its layout has no such field.
+  run = Dump(folder, with({"--csv", "-q", "--all"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, kBad);
+  const auto rows = ParseCsv(run.output);
+  ASSERT_EQ(rows.size(), 401u);
+  EXPECT_EQ(Join(rows[0]),
+            "file,entry,Text0,Text30,Word50,Word52,Word54,Code56,Letter56,Text57,DateText70,Date70,"
+            "Long79,Byte85,Byte86,Text87,Byte104,Byte106,Word107,Long111");
+  std::size_t row = 1;
+  for (const char* file : {"OLD.FON", "NEW.FON"}) {
+    const auto alone = ParseCsv(Dump(folder, {"--csv", "-q", "--all", file}).output);
+    for (std::size_t r = 1; r < alone.size(); ++r, ++row) {
+      ASSERT_LT(row, rows.size());
+      EXPECT_EQ(rows[row][0], file);
+      for (std::size_t column = 1; column < rows[0].size(); ++column) {
+        const auto at = std::find(alone[0].begin(), alone[0].end(), rows[0][column]);
+        EXPECT_EQ(
+            rows[row][column],
+            at == alone[0].end() ? "" : alone[r][static_cast<std::size_t>(at - alone[0].begin())])
+            << file << " entry " << r << " " << rows[0][column];
+      }
+    }
+  }
+  // Files of one layout keep that layout's columns.
+  const RunResult same = Dump(folder, {"--csv", "-q", "OLD.FON", "OLD.FON"});
+  EXPECT_EQ(same.output, "file," + kHeader4x + "\r\nOLD.FON," +
+                             Join(ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output)[1]) +
+                             "\r\nOLD.FON," +
+                             Join(ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output)[1]) + "\r\n");
+
+  // JSON: an array of the objects that each file gives alone.
+  run = Dump(folder, with({"--json"}));
+  EXPECT_EQ(run.status, 1);
+  const nlohmann::json documents = nlohmann::json::parse(run.output, nullptr, false);
+  ASSERT_TRUE(documents.is_array()) << run.output;
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0], nlohmann::json::parse(Dump(folder, {"--json", "OLD.FON"}).output));
+  EXPECT_EQ(documents[1], nlohmann::json::parse(Dump(folder, {"--json", "NEW.FON"}).output));
+  EXPECT_EQ(Dump(folder, {"--json", "nowhere.fon", "EMPTY.FON"}).output, "[]\n");
+}
+
+// A write of any output that fails (here a full device) is an error and status 1, as coreutils
+// take it: nobody is told that a listing was shown that was not.
+TEST(Companions, AFailedWriteOfAnyOutputIsAnError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  ScratchFolder folder;
+  folder.Put({{"OLD.FON", kOldFile}, {"NEW.FON", NewFile()}});
+  const struct {
+    std::string program, name, args;
+  } cases[] = {
+      {kFondump, "fondump", "--help"},         {kFondump, "fondump", "--version"},
+      {kFondump, "fondump", "-q OLD.FON"},     {kFondump, "fondump", "--csv OLD.FON NEW.FON"},
+      {kFondump, "fondump", "--json OLD.FON"}, {kFonsample, "fonsample", "--help"},
+      {kFonsample, "fonsample", "--version"},  {kFonsample, "fonsample", "-"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Shell(folder, "exec " + c.program + " " + c.args + " >/dev/full");
+    EXPECT_EQ(run.status, 1) << c.name << " " << c.args;
+    EXPECT_NE(run.errors.find(c.name + ": writing standard output: No space left on device\n"),
+              std::string::npos)
+        << c.name << " " << c.args << ": " << run.errors;
+  }
+}
+
+// The options as the help lists them (made from the table that the parser is made from) and
+// as the manual page's OPTIONS tags them: the same options, forms and arguments, in the same
+// order; and the parser takes each of them.
+TEST(Companions, HelpManualPageAndParserHaveTheSameOptions) {
+  const std::regex help_line("  (?:-(.), |    )--([a-z]+)(=([A-Z]+))?  .*");
+  const std::regex man_tag("(-(.),)?--([a-z]+)(=([a-z]+))?");
+  ScratchFolder folder;
+  for (const std::string program : {"fondump", "fonsample"}) {
+    RunOptions options;
+    options.binary = program == "fondump" ? FONDUMP_BINARY : FONSAMPLE_BINARY;
+    std::vector<std::string> from_help;
+    std::istringstream help(RunFonconv(folder, {"--help"}, "", options).output);
+    std::vector<std::vector<std::string>> each_form;
+    for (std::string line; std::getline(help, line);) {
+      std::smatch m;
+      if (!std::regex_match(line, m, help_line)) continue;
+      std::string argument = m[4];
+      std::transform(argument.begin(), argument.end(), argument.begin(), ::tolower);
+      from_help.push_back(m[1].str() + " " + m[2].str() + " " + argument);
+      const std::string value = argument.empty() ? "" : "auto";  // --layout's, the one argument
+      each_form.push_back({"--" + m[2].str() + (value.empty() ? "" : "=" + value), "--help"});
+      if (m[1].matched) each_form.push_back({"-" + m[1].str() + value, "--help"});
+    }
+    std::vector<std::string> from_page;
+    std::istringstream page(
+        ReadFileBytes(std::string(FONCONV_SOURCE_DIR) + "/man/" + program + ".1.in"));
+    bool in_options = false, tag_next = false;
+    for (std::string line; std::getline(page, line);) {
+      if (line.rfind(".SH", 0) == 0) in_options = line == ".SH OPTIONS";
+      if (!in_options) continue;
+      if (tag_next) {
+        // ".BR \-l ", " \-\-layout =\fIlayout\fP" to "-l,--layout=layout".
+        std::string tag = std::regex_replace(line, std::regex("^\\.BR? |\\\\f[IPB]|[\" ]"), "");
+        tag = std::regex_replace(tag, std::regex("\\\\-"), "-");
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(tag, m, man_tag)) << program << ": " << line;
+        from_page.push_back(m[2].str() + " " + m[3].str() + " " + m[5].str());
+      }
+      tag_next = line == ".TP";
+    }
+    EXPECT_GE(from_help.size(), 4u) << program;
+    EXPECT_EQ(from_help, from_page) << program;
+    for (const auto& args : each_form) {
+      const RunResult run = RunFonconv(folder, args, "", options);
+      EXPECT_EQ(run.status, 0) << program << " " << args[0] << ": " << run.errors;
+    }
+  }
+}
+
+// fonsample - writes the phonebook to standard output, for a pipe; a terminal is refused.
+TEST(Companions, FonsampleWritesStandardOutputIntoAPipe) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "exec " + kFonsample + " --full PHONE.FON").status, 0);
+  const RunResult piped = Shell(folder, kFonsample + " --full - | " + kFondump + " --csv -");
+  EXPECT_EQ(piped.status, 0) << piped.errors;
+  EXPECT_EQ(piped.output, Dump(folder, {"--csv", "PHONE.FON"}).output);
+  EXPECT_EQ(ParseCsv(piped.output).size(), 201u);
+  const RunResult bytes = Shell(folder, kFonsample + " --full - | cmp - PHONE.FON");
+  EXPECT_EQ(bytes.status, 0) << bytes.output;
+  RunOptions options;
+  options.binary = FONSAMPLE_BINARY;
+  const RunResult terminal = RunFonconvOnTerminal(folder, {"-"}, {}, options);
+  EXPECT_EQ(terminal.status, 1);
+  EXPECT_EQ(terminal.output,
+            "fonsample: standard output is a terminal: give FILE a name, or send it into a file or "
+            "a pipe\r\n");
+}
+
+// The default sample is one a person would have: fondump has nothing to note on it. The odd
+// case is in the sample that says so.
+TEST(Companions, OnlyTheOddSampleHoldsALongDateText) {
+  ScratchFolder folder;
+  const struct {
+    std::string options, note;
+  } cases[] = {
+      {"", ""},
+      {"--full", ""},
+      {"--odd", "in entry 8 "},
+      {"--full --odd", "in entries 8, 16, 24 and 22 more "},  // every eighth of 200
+  };
+  for (const auto& c : cases) {
+    const RunResult run = Shell(folder, kFonsample + " " + c.options + " - | " + kFondump + " -");
+    EXPECT_EQ(run.status, 0) << c.options;
+    if (c.note.empty()) {
+      EXPECT_EQ(run.errors, "") << c.options;
+    } else {
+      EXPECT_NE(run.errors.find(
+                    "fondump: standard input: the length byte of DateText70 is above 8 " + c.note),
+                std::string::npos)
+          << c.options << ": " << run.errors;
+    }
+  }
 }

@@ -1,17 +1,18 @@
-// fonsample [--full] FILE: writes a version 4.x phonebook of fictional entries, for trying
+// fonsample [OPTION]... FILE: writes a version 4.x phonebook of fictional entries, for trying
 // fonconv without risking a real one; with --full all 200 entries are used, the samples over
-// and over. The entries show the cases the conversion handles: texts with
-// blanks around them and longer than their new field, dates with slashes, dashes and blanks,
-// an empty date, a four-digit year, all three letter codes and one that maps to none.
-#include <cstdio>
+// and over. The entries are those a person's phonebook holds, and show the cases the
+// conversion handles: texts with blanks around them and longer than their new field, dates
+// with slashes, dashes and blanks, an empty date, all three letter codes and one that maps to
+// none. --odd adds what no person's phonebook holds: a date text longer than its 8 places.
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/little_endian.h"
 #include "convert/phone_entry_4x.h"
 #include "platform/tool_io.h"
-#include "tools/option_problem.h"
+#include "tools/option_table.h"
 
 namespace {
 
@@ -34,9 +35,13 @@ const Sample kSamples[] = {
     {"Dunmore Harbor Exchange", "555-0104", 65535, 0, "", "", 0, "Dunmore"},
     {"Elm Court Archive", " 555-0105 ", 300, 7, "slow line", "02/29/00", -2147483647 - 1,
      "Elmwood"},
-    {"Fenwick Hobby Line", "555-0106", 14400, 1, "", "10/01/1990", 4096, "Fenwick"},
+    {"Fenwick Hobby Line", "555-0106", 14400, 1, "", "10/01/90", 4096, "Fenwick"},
     {"Glenrock Town Hall", "555-0107", 2400, 0, "ask for Jo", "05 17 89", 77, "Glenrock"},
+    // --odd: a date text whose length byte says 10, of which the 8 places hold "10/01/19";
+    // fonconv reads no date of a length but 8, and fondump notes it.
+    {"Harlow Night Owls", "555-0108", 14400, 1, "", "10/01/1990", 4096, "Harlow"},
 };
+constexpr std::size_t kPlainSamples = 7;
 
 void PutText(std::uint8_t* entry, std::size_t offset, std::size_t room, const char* text) {
   std::size_t length = std::strlen(text);
@@ -44,57 +49,76 @@ void PutText(std::uint8_t* entry, std::size_t offset, std::size_t room, const ch
   std::memcpy(entry + offset + 1, text, length < room ? length : room);
 }
 
-constexpr const char* kUsage = "Usage: fonsample [--full] FILE\n";
+constexpr const char* kUsage = "Usage: fonsample [OPTION]... FILE\n";
 
-constexpr const char* kHelp =
+constexpr const char* kAbout =
     "Writes a version 4.x phonebook of fictional entries to FILE, a new file, for\n"
     "trying fonconv without risking a real one: seven sample entries and 193 empty\n"
-    "ones. An existing FILE is never replaced.\n"
-    "\n"
-    "      --full     use all 200 entries, the samples over and over\n"
-    "  -h, --help     show this text\n"
-    "  -V, --version  show the version\n"
-    "\n"
-    "Exit status: 0 when the file was written, 1 when it could not be, 2 for a wrong\n"
-    "command line.\n";
+    "ones. An existing FILE is never replaced. With FILE -, writes standard output,\n"
+    "unless it is a terminal.\n";
 
-enum : int { kFull = 256 };  // no short form
+constexpr const char* kAfterOptions =
+    "Exit status: 0 when the phonebook was written, 1 when it could not be, 2 for a\n"
+    "wrong command line.\n";
 
-const option kOptions[] = {{"full", no_argument, nullptr, kFull},
-                           {"help", no_argument, nullptr, 'h'},
-                           {"version", no_argument, nullptr, 'V'},
-                           {nullptr, 0, nullptr, 0}};
-constexpr const char* kShortOptions = ":hV";
+bool full = false;
+bool odd = false;
+
+void SayError(const std::string& message) {
+  WriteStandardError("fonsample: " + message + "\n");
+}
+
+// Writes `text` to standard output; false, with the reason on standard error, when it cannot.
+bool Show(std::string_view text) {
+  std::string reason;
+  if (WriteStandardOutput(text, reason)) return true;
+  SayError("writing standard output: " + reason);
+  return false;
+}
 
 int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "fonsample: %s\n%sTry 'fonsample --help' for more.\n", problem.c_str(),
-               kUsage);
+  SayError(problem + "\n" + kUsage + "Try 'fonsample --help' for more.");
   return 2;
+}
+
+int ShowHelp(const char*);
+
+// The options, in the order the help and the manual page give them.
+constexpr ToolOption kOptions[] = {
+    {"full", '\0', nullptr, "use all 200 entries, the samples over and over",
+     [](const char*) {
+       full = true;
+       return kGoOn;
+     }},
+    {"odd", '\0', nullptr,
+     "add an entry that no person's phonebook holds: a date\n"
+     "text longer than its 8 places, which fonconv does not\n"
+     "read",
+     [](const char*) {
+       odd = true;
+       return kGoOn;
+     }},
+    {"help", 'h', nullptr, "show this text", ShowHelp},
+    {"version", 'V', nullptr, "show the version",
+     [](const char*) { return Show("fonsample " FONCONV_VERSION "\n") ? 0 : 1; }},
+};
+
+int ShowHelp(const char*) {
+  return Show(std::string(kUsage) + kAbout + "\n" + OptionsHelp(kOptions) + "\n" + kAfterOptions)
+             ? 0
+             : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   argv = ToolArguments(argc, argv);
-  bool full = false;
-  opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
-    if (c == kFull) {
-      full = true;
-    } else if (c == 'h') {
-      std::printf("%s%s", kUsage, kHelp);
-      return 0;
-    } else if (c == 'V') {
-      std::printf("fonsample " FONCONV_VERSION "\n");
-      return 0;
-    } else {
-      return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
-    }
-  }
+  if (const int status = RunOptions(argc, argv, kOptions, UsageError); status != kGoOn)
+    return status;
   if (optind == argc) return UsageError("no FILE given");
   if (optind + 1 < argc) return UsageError("only one FILE is written at a time");
   const char* file = argv[optind];
-  constexpr std::size_t kSampleCount = sizeof kSamples / sizeof kSamples[0];
+  const std::size_t kSampleCount = odd ? std::size(kSamples) : kPlainSamples;
   static PhoneEntry4x table[EntryCount];
   for (std::size_t i = 0; i < (full ? EntryCount : kSampleCount); ++i) {
     const Sample& s = kSamples[i % kSampleCount];
@@ -113,12 +137,22 @@ int main(int argc, char** argv) {
     PutText(e, 87, 14, s.place);
     StoreU16(e + 107, 0x0101);
   }
+  const std::string_view phonebook(reinterpret_cast<const char*>(table), sizeof table);
+  if (std::string_view(file) == "-") {
+    // Its bytes would change a terminal's state, and are no use to read there.
+    if (StandardOutputIsTerminal()) {
+      SayError(
+          "standard output is a terminal: give FILE a name, or send it into a file or a "
+          "pipe");
+      return 1;
+    }
+    return Show(phonebook) ? 0 : 1;
+  }
   // A phonebook written in part is removed: it is no sample, and it would stand in the way of
   // the next try.
   std::string reason;
-  if (!WriteNewFile(file, std::string_view(reinterpret_cast<const char*>(table), sizeof table),
-                    reason)) {
-    WriteStandardError(std::string("fonsample: ") + file + ": " + reason + "\n");
+  if (!WriteNewFile(file, phonebook, reason)) {
+    SayError(std::string(file) + ": " + reason);
     return 1;
   }
   return 0;

@@ -102,12 +102,15 @@ const sampleFile = path.join(scratch, 'sample.fon');
 run('fonsample', [sampleFile]);
 const fullFile = path.join(scratch, 'full.fon');
 run('fonsample', ['--full', fullFile]);
+const oddFile = path.join(scratch, 'odd.fon');
+run('fonsample', ['--odd', oddFile]);
 const sample = fs.readFileSync(sampleFile);
 const full = fs.readFileSync(fullFile);
 const convertedByFonconv = fonconv(sampleFile, 'new.fon').converted;
 
 const files = {
   sample: fixture('phone.fon', sample),
+  odd: fixture('odd.fon', fs.readFileSync(oddFile)),
   full: fixture('PHONE.FON', full),
   adversarial: fixture('Phone.Fon', adversarialPhonebook()),
   converted: fixture('new.fon', convertedByFonconv),
@@ -359,13 +362,13 @@ test('a file of another size is converted with fondump\'s note on it', async () 
   // The page chose the layout, not the user: the layout line does not say "as asked".
   check((await text(page, '#layout-note')) === "part.fon read as version 4.x, since its size is no phonebook's.",
     `the layout line of part.fon: ${await text(page, '#layout-note')}`);
-  // A phonebook of 23,600 bytes has no note on its size; the sample's note is fondump's on its
-  // one date text longer than its places.
-  await openFile(page, files.sample);
-  const dateNote = fondump(files.sample).err.match(/^fondump: phone\.fon: (the length byte of DateText70 .*)$/m);
-  check(dateNote, 'fondump notes the date text of the sample that is longer than its places');
-  check((await text(page, '#size-note')) === `phone.fon ${dateNote[1]}.`,
-    `the sample's note is fondump's alone: ${await text(page, '#size-note')}`);
+  // A phonebook of 23,600 bytes has no note on its size; the odd sample's note is fondump's on
+  // its one date text longer than its places.
+  await openFile(page, files.odd);
+  const dateNote = fondump(files.odd).err.match(/^fondump: odd\.fon: (the length byte of DateText70 .*)$/m);
+  check(dateNote, 'fondump notes the date text of the odd sample that is longer than its places');
+  check((await text(page, '#size-note')) === `odd.fon ${dateNote[1]}.`,
+    `the odd sample's note is fondump's alone: ${await text(page, '#size-note')}`);
   await page.close();
 });
 

@@ -88,7 +88,7 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fonconv.exe", {"a\x01z"}, {}, "y"},
       {"fonconv.exe", {"\xC5\x81\xC3\xB3" "d\xC5\xBA"}, {}, "y"},
       {"fondump.exe", {}, {}, ""},
-      {"fondump.exe", {"A.FON", "B.FON"}, {}, ""},
+      {"fondump.exe", {"PHONE.FON", "PHONE.FON"}, {{"PHONE.FON", ""}}, ""},
       {"fondump.exe", {"--layout", "5", "PHONE.FON"}, {}, ""},
       {"fondump.exe", {"--table", "--csv", "PHONE.FON"}, {}, ""},
       {"fondump.exe", {"-x", "PHONE.FON"}, {}, ""},

@@ -334,12 +334,13 @@ void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& 
   result = BuildResult{};
   if (request.base != nullptr) std::memcpy(result.bytes, request.base, kPhoneFileSize);
   if (form == InputForm::kAuto) {
-    // JSON starts with a brace, after blanks; anything else is taken for CSV.
+    // JSON starts with a brace or a bracket, after blanks; anything else is taken for CSV.
     std::size_t first = 0;
     while (first < input.size() && (input[first] == ' ' || input[first] == '\t' ||
                                     input[first] == '\r' || input[first] == '\n'))
       ++first;
-    form = first < input.size() && input[first] == '{' ? InputForm::kJson : InputForm::kCsv;
+    const bool json = first < input.size() && (input[first] == '{' || input[first] == '[');
+    form = json ? InputForm::kJson : InputForm::kCsv;
   }
   result.form = form;
   if (form == InputForm::kJson) {

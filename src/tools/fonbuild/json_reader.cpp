@@ -295,5 +295,13 @@ void ReadJson(std::string_view input, const BuildRequest& request, BuildResult& 
     return;
   }
   Reader reader{request, result, {}};
-  reader.Read(document);
+  // fondump --json of several files writes an array of their documents; one of them is one.
+  if (document.is_array() && document.size() == 1) {
+    reader.Read(document[0]);
+  } else if (document.is_array() && document.size() > 1) {
+    result.Add({.path = "/", .rule = "the documents of " + std::to_string(document.size()) +
+                                     " files: a phonebook is made of one"});
+  } else {
+    reader.Read(document);
+  }
 }

@@ -1,44 +1,29 @@
-// fondump: shows what a phonebook holds, of either layout, as a table, CSV or JSON, and
-// previews what fonconv would make of a version 4.x phonebook, without writing anything. This
-// file is the command line around the listing: options, reading the file, the terminal; the
-// host's part of those goes through the platform layer (platform/tool_io.h).
-#include <cstdio>
+// fondump: shows what phonebooks hold, of either layout, as a table, CSV or JSON, and previews
+// what fonconv would make of a version 4.x phonebook, without writing anything. This file is
+// the command line around the listing: the options, reading the files, choosing the view; the
+// host's part of those (files, the terminal, the output) goes through platform/tool_io.h.
+#include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/tool_io.h"
 #include "support/date_picture.h"
 #include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
-#include "tools/option_problem.h"
+#include "tools/option_table.h"
 
 namespace {
 
-constexpr const char* kUsage = "Usage: fondump [OPTION]... FILE\n";
+constexpr const char* kUsage = "Usage: fondump [OPTION]... FILE...\n";
 
 constexpr const char* kAbout =
-    "Shows the entries of a phonebook (a FON file of 200 entries of 118 bytes) in the\n"
+    "Shows the entries of phonebooks (FON files of 200 entries of 118 bytes) in the\n"
     "version 4.x layout or in the 4.2 layout that fonconv writes. With FILE -, reads\n"
     "standard input. Nothing is written to any file.\n";
 
-constexpr const char* kHelp =
-    "\n"
-    "  -l, --layout=auto  tell the layout from the file (the default), and say why\n"
-    "      --layout=4x    read the file as version 4.x\n"
-    "      --layout=42    read the file as version 4.2\n"
-    "      --table        an aligned table, a row per entry (the default)\n"
-    "      --expanded     a line per field (the default on a terminal narrower than\n"
-    "                     the table)\n"
-    "      --csv          CSV (RFC 4180): a header row, then a row per entry\n"
-    "      --json         JSON: the file, its layout and why, and the entries\n"
-    "  -a, --all          also the entries whose texts (Text0, Text30, Text57,\n"
-    "                     Text87) are all empty\n"
-    "      --converted    a 4.x file as fonconv would convert it today\n"
-    "  -q, --quiet        no notes on the layout and the file's size\n"
-    "  -h, --help         show this text\n"
-    "  -V, --version      show the version\n"
-    "\n"
+constexpr const char* kAfterOptions =
     "A 4.2 file has zero bytes in its 23 always-zero places, a Letter56 of N, E, O\n"
     "or 0 and a Date70 that is a day number or none, in every entry; anything else\n"
     "is taken for 4.x. Texts are UTF-8, converted from code page 437. The table and\n"
@@ -49,114 +34,102 @@ constexpr const char* kHelp =
     "layout is given; one of another size than 23,600 bytes is read as fonconv\n"
     "reads it (zeros past its end, nothing past entry 200), with a note.\n"
     "\n"
-    "Exit status: 0 when the entries were shown, 1 when the file cannot be read, is\n"
-    "no phonebook, or is version 4.2 already for --converted, 2 for a wrong command\n"
-    "line.\n";
+    "Several FILEs are shown in turn: the table and the expanded view each under a\n"
+    "heading line, CSV in one table whose first column is the file, JSON as an\n"
+    "array of the files' objects. A FILE that cannot be shown is named on standard\n"
+    "error, and the others are still shown.\n"
+    "\n"
+    "Exit status: 0 when the entries of every FILE were shown; 1 when a FILE cannot\n"
+    "be read, is no phonebook, or is version 4.2 already for --converted, or when\n"
+    "the output cannot be written; 2 for a wrong command line.\n";
 
 enum class Format { kChosenByTerminal, kTable, kExpanded, kCsv, kJson };
 
-// Codes of the options that have no short form, outside the range of characters so that an
-// unknown short option is never taken for one of them.
-enum : int { kTable = 256, kExpanded, kCsv, kJson, kConverted };
-
-const option kOptions[] = {{"layout", required_argument, nullptr, 'l'},
-                           {"table", no_argument, nullptr, kTable},
-                           {"expanded", no_argument, nullptr, kExpanded},
-                           {"csv", no_argument, nullptr, kCsv},
-                           {"json", no_argument, nullptr, kJson},
-                           {"all", no_argument, nullptr, 'a'},
-                           {"converted", no_argument, nullptr, kConverted},
-                           {"quiet", no_argument, nullptr, 'q'},
-                           {"help", no_argument, nullptr, 'h'},
-                           {"version", no_argument, nullptr, 'V'},
-                           {nullptr, 0, nullptr, 0}};
-constexpr const char* kShortOptions = ":l:aqhV";
-
+// What the command line asked for.
 struct Options {
-  ListingRequest request;
+  ListingRequest request;  // the same for every file, but its name
   Format format = Format::kChosenByTerminal;
   const char* format_option = nullptr;  // the option that chose the format
   bool quiet = false;
-  const char* path = nullptr;  // nullptr for standard input
-};
+} options;
 
 void SayError(const std::string& message) {
   WriteStandardError("fondump: " + message + "\n");
 }
 
-// Writes `text` to standard output: -1 when it was written, else 1 (the exit status), with the
-// reason on standard error.
-int Show(const std::string& text) {
+// Writes `text` to standard output; false, with the reason on standard error, when it cannot.
+bool Show(std::string_view text) {
   std::string reason;
-  if (WriteStandardOutput(text, reason)) return -1;
+  if (WriteStandardOutput(text, reason)) return true;
   SayError("writing standard output: " + reason);
-  return 1;
+  return false;
 }
 
 int UsageError(const std::string& problem) {
-  WriteStandardError("fondump: " + problem + "\n" + kUsage + "Try 'fondump --help' for more.\n");
+  SayError(problem + "\n" + kUsage + "Try 'fondump --help' for more.");
   return 2;
 }
 
-int ChooseFormat(Options& options, Format format, const char* option_name) {
+int ChooseFormat(Format format, const char* option_name) {
   if (options.format_option != nullptr && options.format != format) {
     return UsageError(std::string("--") + options.format_option + " and --" + option_name +
                       " exclude each other");
   }
   options.format = format;
   options.format_option = option_name;
-  return 0;
+  return kGoOn;
 }
 
-// Parses the command line; 0 when it is good, else the exit status to end with (and -1 for
-// --help and --version, which end with 0).
-int ParseOptions(int argc, char** argv, Options& options) {
-  opterr = 0;
-  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
-    int status = 0;
-    switch (c) {
-      case 'l':
-        if (!ParseLayoutChoice(optarg, options.request.layout))
-          return UsageError("--layout takes auto, 4x or 42");
-        break;
-      case kTable:
-        status = ChooseFormat(options, Format::kTable, "table");
-        break;
-      case kExpanded:
-        status = ChooseFormat(options, Format::kExpanded, "expanded");
-        break;
-      case kCsv:
-        status = ChooseFormat(options, Format::kCsv, "csv");
-        break;
-      case kJson:
-        status = ChooseFormat(options, Format::kJson, "json");
-        break;
-      case 'a':
-        options.request.all = true;
-        break;
-      case kConverted:
-        options.request.converted = true;
-        break;
-      case 'q':
-        options.quiet = true;
-        break;
-      case 'h':
-        return Show(std::string(kUsage) + kAbout + kHelp);
-      case 'V':
-        return Show("fondump " FONCONV_VERSION "\n");
-      default:
-        return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
-    }
-    if (status != 0) return status;
-  }
-  if (optind == argc) return UsageError("no FILE given");
-  if (optind + 1 < argc) return UsageError("only one FILE is shown at a time");
-  if (options.request.converted && options.request.layout == LayoutChoice::k42)
-    return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
-  const std::string_view file = argv[optind];
-  options.path = file == "-" ? nullptr : argv[optind];
-  options.request.file = file == "-" ? "standard input" : std::string(file);
-  return 0;
+int ShowHelp(const char*);
+
+// The options, in the order the help and the manual page give them.
+constexpr ToolOption kOptions[] = {
+    {"layout", 'l', "LAYOUT",
+     "auto (the default): tell the layout from the file, and\n"
+     "say why; 4x or 42: read the file in that layout",
+     [](const char* layout) {
+       if (!ParseLayoutChoice(layout, options.request.layout))
+         return UsageError("--layout takes auto, 4x or 42");
+       return kGoOn;
+     }},
+    {"table", '\0', nullptr, "an aligned table, a row per entry (the default)",
+     [](const char*) { return ChooseFormat(Format::kTable, "table"); }},
+    {"expanded", '\0', nullptr,
+     "a line per field (the default on a terminal narrower\n"
+     "than the table)",
+     [](const char*) { return ChooseFormat(Format::kExpanded, "expanded"); }},
+    {"csv", '\0', nullptr, "CSV (RFC 4180): a header row, then a row per entry",
+     [](const char*) { return ChooseFormat(Format::kCsv, "csv"); }},
+    {"json", '\0', nullptr, "JSON: the file, its layout and why, and the entries",
+     [](const char*) { return ChooseFormat(Format::kJson, "json"); }},
+    {"all", 'a', nullptr,
+     "also the entries whose texts (Text0, Text30, Text57,\n"
+     "Text87) are all empty",
+     [](const char*) {
+       options.request.all = true;
+       return kGoOn;
+     }},
+    {"converted", '\0', nullptr, "a 4.x file as fonconv would convert it today",
+     [](const char*) {
+       options.request.converted = true;
+       return kGoOn;
+     }},
+    {"quiet", 'q', nullptr,
+     "no notes at all on standard error, and no layout line\n"
+     "before the table",
+     [](const char*) {
+       options.quiet = true;
+       return kGoOn;
+     }},
+    {"help", 'h', nullptr, "show this text", ShowHelp},
+    {"version", 'V', nullptr, "show the version",
+     [](const char*) { return Show("fondump " FONCONV_VERSION "\n") ? 0 : 1; }},
+};
+
+int ShowHelp(const char*) {
+  return Show(std::string(kUsage) + kAbout + "\n" + OptionsHelp(kOptions) + "\n" + kAfterOptions)
+             ? 0
+             : 1;
 }
 
 std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
@@ -165,75 +138,126 @@ std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 // may never end (/dev/zero).
 constexpr std::uint64_t kMeasuredAtMost = std::uint64_t{64} << 20;
 
-bool ReadInput(Options& options, std::uint64_t& size) {
-  InputSize read;
+void Note(const Listing& listing, const std::string& note) {
+  if (!options.quiet) SayError(ShowControlCharacters(listing.file) + ": " + note);
+}
+
+// Reads and lists the file of the operand `operand` ("-" for standard input), and gives its
+// notes; false, with the reason on standard error, when it cannot be read or listed.
+bool ListFile(const char* operand, Listing& listing) {
+  const bool standard_input = std::string_view(operand) == "-";
+  ListingRequest request = options.request;
+  request.file = standard_input ? "standard input" : operand;
+  const std::string file = ShowControlCharacters(request.file);
+  InputSize size;
   std::string reason;
-  if (!ReadWholeInput(options.path, bytes, sizeof bytes, kMeasuredAtMost, read, reason)) {
-    SayError(ShowControlCharacters(options.request.file) + ": " + reason);
+  if (!ReadWholeInput(standard_input ? nullptr : operand, bytes, sizeof bytes, kMeasuredAtMost,
+                      size, reason)) {
+    SayError(file + ": " + reason);
     return false;
   }
-  size = read.bytes;
-  options.request.size_is_least = read.endless;
+  request.size_is_least = size.endless;
+  listing = BuildListing(bytes, size.bytes, request);
+  switch (listing.status) {
+    case ListingStatus::kListed:
+      break;
+    case ListingStatus::kNotAPhonebook:
+      SayError(file + " " + listing.problem + " (--layout 4x or 42 shows it anyway)");
+      return false;
+    case ListingStatus::kNotConvertible:
+      SayError(file + " " + listing.problem);
+      SayError("--converted previews a version 4.x file; give --layout 4x to convert it anyway");
+      return false;
+  }
+  for (const std::string& note : listing.notes) Note(listing, note);
+  if (options.format == Format::kCsv || options.format == Format::kJson)
+    Note(listing, listing.layout_note);
   return true;
 }
 
-void Note(const Options& options, const std::string& note) {
-  if (!options.quiet) SayError(ShowControlCharacters(options.request.file) + ": " + note);
+// The columns of the terminal that standard output goes to, 0 when it goes elsewhere: COLUMNS
+// when it holds a width, as ls reads it, else what the terminal tells.
+std::size_t TerminalWidth() {
+  if (!StandardOutputIsTerminal()) return 0;
+  if (const char* columns = std::getenv("COLUMNS"); columns != nullptr && *columns != '\0') {
+    std::size_t width = 0;
+    const char* c = columns;
+    for (; *c >= '0' && *c <= '9' && width < 100000; ++c)
+      width = width * 10 + static_cast<std::size_t>(*c - '0');
+    if (*c == '\0' && width > 0) return width;
+  }
+  return TerminalColumns();
 }
 
 // The view for people: the table, unless the terminal it goes to is narrower than the table.
 Format ViewFor(const Listing& listing) {
-  const std::size_t columns = TerminalColumns();
+  const std::size_t columns = TerminalWidth();
   return columns > 0 && columns < TableWidth(listing) ? Format::kExpanded : Format::kTable;
+}
+
+// A file's table or expanded view; with several files, under a heading line that names the
+// file even when the notes are silenced, and a blank line before all but the first.
+std::string ViewText(const Listing& listing, bool several, bool first) {
+  Format format = options.format;
+  if (format == Format::kChosenByTerminal) format = ViewFor(listing);
+  std::string text = several && !first ? "\n" : "";
+  if (!options.quiet) {
+    text += HeadingText(listing);
+  } else if (several) {
+    text += ShowControlCharacters(listing.file) + ":\n";
+  }
+  return text + (format == Format::kExpanded ? ExpandedText(listing) : TableText(listing));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   argv = ToolArguments(argc, argv);
-  Options options;
-  if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
+  if (const int status = RunOptions(argc, argv, kOptions, UsageError); status != kGoOn)
+    return status;
+  if (optind == argc) return UsageError("no FILE given");
+  if (options.request.converted && options.request.layout == LayoutChoice::k42)
+    return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
   if (!Cp437ToUtf8Works()) {
     SayError("the C library cannot convert code page 437 to UTF-8");
     return 1;
   }
-  std::uint64_t size = 0;
-  if (!ReadInput(options, size)) return 1;
   if (options.request.converted) CaptureStartDate();
 
-  const Listing listing = BuildListing(bytes, size, options.request);
-  const std::string file = ShowControlCharacters(options.request.file);
-  switch (listing.status) {
-    case ListingStatus::kListed:
-      break;
-    case ListingStatus::kNotAPhonebook:
-      SayError(file + " " + listing.problem + " (--layout 4x or 42 shows it anyway)");
-      return 1;
-    case ListingStatus::kNotConvertible:
-      SayError(file + " " + listing.problem);
-      SayError("--converted previews a version 4.x file; give --layout 4x to convert it anyway");
-      return 1;
+  const bool several = argc - optind > 1;
+  bool all_shown = true;
+  std::vector<Listing> csv_listings;  // CSV of several files is written once all are read
+  std::size_t shown = 0;
+  for (int i = optind; i < argc; ++i) {
+    Listing listing;
+    if (!ListFile(argv[i], listing)) {
+      all_shown = false;
+      continue;
+    }
+    std::string text;
+    switch (options.format) {
+      case Format::kChosenByTerminal:
+      case Format::kTable:
+      case Format::kExpanded:
+        text = ViewText(listing, several, shown == 0);
+        break;
+      case Format::kCsv:
+        if (several)
+          csv_listings.push_back(std::move(listing));
+        else
+          text = CsvText(listing);
+        break;
+      case Format::kJson:
+        text = !several ? JsonText(listing)
+                        : (shown == 0 ? "[\n" : ",\n") + JsonArrayElementText(listing);
+        break;
+    }
+    ++shown;
+    if (!Show(text)) return 1;
   }
-  for (const std::string& note : listing.notes) Note(options, note);
-
-  Format format = options.format;
-  if (format == Format::kChosenByTerminal) format = ViewFor(listing);
-  std::string text;
-  switch (format) {
-    case Format::kChosenByTerminal:
-    case Format::kTable:
-    case Format::kExpanded:
-      if (!options.quiet) text = HeadingText(listing);
-      text += format == Format::kExpanded ? ExpandedText(listing) : TableText(listing);
-      break;
-    case Format::kCsv:
-      Note(options, listing.layout_note);
-      text = CsvText(listing);
-      break;
-    case Format::kJson:
-      Note(options, listing.layout_note);
-      text = JsonText(listing);
-      break;
-  }
-  return Show(text) < 0 ? 0 : 1;
+  std::string end;
+  if (!csv_listings.empty()) end = CsvTextOfFiles(csv_listings);
+  if (several && options.format == Format::kJson) end = shown == 0 ? "[]\n" : "\n]\n";
+  if (!Show(end)) return 1;
+  return all_shown ? 0 : 1;
 }

@@ -21,10 +21,17 @@ bool IsWholeNumberOfEntries(std::uint64_t file_size) {
   return file_size > 0 && file_size % EntrySize == 0;
 }
 
+// "holds 200 bytes", or for an input read only so far, "holds at least 67108864 bytes (it was
+// read no further)".
+std::string HoldsText(std::uint64_t file_size, bool size_is_least) {
+  return size_is_least
+             ? "holds at least " + std::to_string(file_size) + " bytes (it was read no further)"
+             : "holds " + std::to_string(file_size) + " bytes";
+}
+
 std::string SizeNote(std::uint64_t file_size, bool size_is_least) {
-  std::string note = std::string(size_is_least ? "holds more than " : "holds ") +
-                     std::to_string(file_size) + " bytes, not " + std::to_string(kPhoneFileSize) +
-                     "; it is read as fonconv reads it: ";
+  std::string note = HoldsText(file_size, size_is_least) + ", not " +
+                     std::to_string(kPhoneFileSize) + "; it is read as fonconv reads it: ";
   if (file_size > kPhoneFileSize) return note + "the bytes past entry 200 are left out";
   if (file_size % EntrySize != 0) note += "its last entry is cut short and ";
   return note + "the entries past its end are all zero";
@@ -38,17 +45,28 @@ std::string AsOfNote() {
   return note + " (nothing is written)";
 }
 
+// "entry 2", "entries 2 and 5", "entries 2, 5, 7 and 9", "entries 2, 5, 7 and 49 more": a note
+// names a few entries and counts the rest, so that it stays a line however many there are.
+std::string EntriesText(const std::vector<std::size_t>& numbers) {
+  constexpr std::size_t kNamedAtMost = 3;
+  if (numbers.size() == 1) return "entry " + std::to_string(numbers[0]);
+  const std::size_t named = numbers.size() <= kNamedAtMost + 1 ? numbers.size() - 1 : kNamedAtMost;
+  std::string text = "entries ";
+  for (std::size_t i = 0; i < named; ++i) text += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+  if (named + 1 == numbers.size()) return text + " and " + std::to_string(numbers.back());
+  return text + " and " + std::to_string(numbers.size() - named) + " more";
+}
+
 // A 4.x date text whose length byte is above its 8 places shows no more than those 8, and
 // looks like a date that would be read; fonconv does not read it. Names the shown entries
 // that have one, or "" when none has.
 std::string LongDateTextNote(const std::vector<ShownEntry>& shown) {
-  std::string numbers;
+  std::vector<std::size_t> numbers;
   for (const ShownEntry& entry : shown) {
-    if (DateLength70(As4x(entries[entry.number - 1])) <= 8) continue;
-    numbers += (numbers.empty() ? "" : ", ") + std::to_string(entry.number);
+    if (DateLength70(As4x(entries[entry.number - 1])) > 8) numbers.push_back(entry.number);
   }
   if (numbers.empty()) return "";
-  return "the length byte of DateText70 is above 8 in entry " + numbers +
+  return "the length byte of DateText70 is above 8 in " + EntriesText(numbers) +
          " (its 8 places are shown): a date text of any length but 8 is not read, and fonconv "
          "gives such an entry the first day of the month it runs in";
 }
@@ -75,11 +93,13 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
   listing.converted = request.converted;
   if (request.layout == LayoutChoice::kAuto && !IsWholeNumberOfEntries(file_size)) {
     listing.status = ListingStatus::kNotAPhonebook;
-    listing.problem =
-        "holds " + std::to_string(file_size) + " bytes, " +
-        (file_size == 0 ? std::string("it is empty")
-                        : "not a whole number of " + std::to_string(EntrySize) + "-byte entries") +
-        ": it is not a phonebook";
+    // An input read only so far is not known to end after a whole number of entries.
+    listing.problem = HoldsText(file_size, request.size_is_least) +
+                      (request.size_is_least ? std::string()
+                       : file_size == 0      ? std::string(", it is empty")
+                                        : ", not a whole number of " + std::to_string(EntrySize) +
+                                              "-byte entries") +
+                      ": it is not a phonebook";
     return listing;
   }
   if (file_size != kPhoneFileSize || request.size_is_least)

@@ -138,6 +138,56 @@ std::string CsvText(const Listing& listing) {
   return out;
 }
 
+namespace {
+
+// The place in the entry of the field `name`, the number its name ends in (Text30, Word107).
+std::size_t PlaceOf(const std::string& name) {
+  std::size_t place = 0;
+  for (char c : name)
+    if (c >= '0' && c <= '9') place = place * 10 + static_cast<std::size_t>(c - '0');
+  return place;
+}
+
+}  // namespace
+
+std::string CsvTextOfFiles(const std::vector<Listing>& listings) {
+  // The fields of both layouts by their places, 4.x's first where both have one there, and
+  // of those the ones that a listed file's layout has.
+  std::vector<std::string> both;
+  for (const auto& fields : {FieldsOf(PhoneEntry4x{}), FieldsOf(PhoneEntry42{})})
+    for (const FieldValue& field : fields)
+      if (std::find(both.begin(), both.end(), field.name) == both.end()) both.push_back(field.name);
+  std::stable_sort(both.begin(), both.end(), [](const std::string& a, const std::string& b) {
+    return PlaceOf(a) < PlaceOf(b);
+  });
+  std::vector<std::string> columns;
+  for (const std::string& name : both) {
+    for (const Listing& listing : listings) {
+      const std::vector<std::string> names = FieldNames(listing);
+      if (std::find(names.begin(), names.end(), name) != names.end()) {
+        columns.push_back(name);
+        break;
+      }
+    }
+  }
+  std::string out = "file,entry";
+  for (const std::string& name : columns) out += "," + name;
+  out += "\r\n";
+  for (const Listing& listing : listings) {
+    const std::string file = CsvField(listing.file);
+    for (const ShownEntry& entry : listing.entries) {
+      out += file + "," + std::to_string(entry.number);
+      for (const std::string& name : columns) {
+        out += ',';
+        for (const FieldValue& field : entry.fields)
+          if (name == field.name) out += CsvField(field.text);
+      }
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
 std::string JsonText(const Listing& listing) {
   nlohmann::ordered_json document;
   document["file"] = listing.file;
@@ -182,4 +232,14 @@ std::string JsonText(const Listing& listing) {
   }
   if (!unlisted.empty()) document["unlisted"] = std::move(unlisted);
   return document.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string JsonArrayElementText(const Listing& listing) {
+  const std::string document = JsonText(listing);
+  std::string element;
+  std::size_t start = 0;
+  // A JSON text holds no line feed of its own but between its tokens: strings escape theirs.
+  for (std::size_t end; (end = document.find('\n', start)) != std::string::npos; start = end + 1)
+    element += (start == 0 ? "  " : "\n  ") + document.substr(start, end - start);
+  return element;
 }

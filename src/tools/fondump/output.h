@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tools/fondump/listing.h"
 
@@ -30,7 +31,17 @@ std::string ExpandedText(const Listing& listing);
 // tools take for the end of the text, is written as U+2400 (the picture of NUL).
 std::string CsvText(const Listing& listing);
 
+// Several files in one CSV: a header row of "file", "entry" and the fields of every layout
+// among them, ordered by their places in the entry (Date70 after DateText70); then a row per
+// entry of each file in turn, its file's name first, and empty where its layout lacks a field.
+std::string CsvTextOfFiles(const std::vector<Listing>& listings);
+
 // One object: "file", "layout" ("4.x" or "4.2"), "layout_note", "converted" and "entries", an
 // array of objects with "entry" (1 to 200) and every field under its name: numbers as numbers,
 // texts, letters and dates as strings, null for a field without a value.
 std::string JsonText(const Listing& listing);
+
+// JsonText as an element of an array that holds several files' objects: each line indented by
+// two blanks, no line end after the closing brace; elements joined by ",\n" between "[\n" and
+// "\n]\n" give the array as JSON is indented.
+std::string JsonArrayElementText(const Listing& listing);
