@@ -43,14 +43,15 @@ std::string Bytes(const ScratchFolder& folder, const std::string& name) {
   return ReadFileBytes(folder.path() + "/" + name);
 }
 
-// fonsample's phonebooks (the small one and the full one, which has entries no program would
-// write) through fondump's JSON, and through its CSV over the original, come back byte for
-// byte; CSV alone gives back the fields.
+// fonsample's phonebooks (the small one, the full one, and the full one with the entry no
+// person's phonebook holds) through fondump's JSON, and through its CSV over the original, come
+// back byte for byte; CSV alone gives back the fields.
 TEST(Fonbuild, FonsamplesPhonebooksComeBackByteForByte) {
   ScratchFolder folder;
-  RunResult made = Shell(folder, "$fonsample s.fon && $fonsample --full f.fon");
+  RunResult made =
+      Shell(folder, "$fonsample s.fon && $fonsample --full f.fon && $fonsample --full --odd o.fon");
   ASSERT_EQ(made.status, 0) << made.errors;
-  for (const std::string name : {"s", "f"}) {
+  for (const std::string name : {"s", "f", "o"}) {
     RunResult json = Shell(folder, "$fondump -q --json " + name + ".fon | $fonbuild --json - -o " +
                                        name + ".json.fon");
     EXPECT_EQ(json.status, 0) << json.errors;

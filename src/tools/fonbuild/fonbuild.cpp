@@ -2,8 +2,6 @@
 // command line around the core (builder.h): options, reading the input and the base, and the
 // messages; the files are read and written through the platform layer (tool_io.h, and
 // safe_file.h for the output).
-#include <getopt.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,7 +11,7 @@
 #include "platform/tool_io.h"
 #include "tools/fonbuild/builder.h"
 #include "tools/fondump/output.h"
-#include "tools/option_problem.h"
+#include "tools/option_table.h"
 
 namespace {
 
@@ -24,20 +22,7 @@ constexpr const char* kAbout =
     "that fondump writes, in either layout. With INPUT -, reads standard input; with\n"
     "OUTPUT -, writes standard output.\n";
 
-constexpr const char* kHelp =
-    "\n"
-    "  -o, --output=FILE  the phonebook to write (required)\n"
-    "  -f, --force        replace FILE when it exists\n"
-    "  -b, --base=FON     start from this phonebook's bytes: the input sets only the\n"
-    "                     fields it names, of the entries it gives\n"
-    "      --csv          the input is CSV: a header row of field names, then a row\n"
-    "                     per entry\n"
-    "      --json         the input is JSON, as fondump --json writes it\n"
-    "  -l, --layout=4x    the fields are those of version 4.x\n"
-    "      --layout=42    the fields are those of version 4.2\n"
-    "  -h, --help         show this text\n"
-    "  -V, --version      show the version\n"
-    "\n"
+constexpr const char* kAfterOptions =
     "Without --csv or --json, an input that starts with { or [ is JSON, any other\n"
     "CSV. Without --layout, JSON gives its own layout, and CSV's field names tell.\n"
     "Entries the input does not give are all zero, or the base's. Without --base\n"
@@ -50,21 +35,6 @@ constexpr const char* kHelp =
     "\n"
     "Exit status: 0 when the phonebook was written, 1 when the input has problems or\n"
     "a file cannot be read or written, 2 for a wrong command line.\n";
-
-// Codes of the options that have no short form, outside the range of characters so that an
-// unknown short option is never taken for one of them.
-enum : int { kCsv = 256, kJson };
-
-const option kOptions[] = {{"output", required_argument, nullptr, 'o'},
-                           {"force", no_argument, nullptr, 'f'},
-                           {"base", required_argument, nullptr, 'b'},
-                           {"csv", no_argument, nullptr, kCsv},
-                           {"json", no_argument, nullptr, kJson},
-                           {"layout", required_argument, nullptr, 'l'},
-                           {"help", no_argument, nullptr, 'h'},
-                           {"version", no_argument, nullptr, 'V'},
-                           {nullptr, 0, nullptr, 0}};
-constexpr const char* kShortOptions = ":o:fb:l:hV";
 
 // The largest input read: a listing of 200 entries with every field and its rest is some
 // 250 KB, and a text can at most triple in its escapes.
@@ -80,6 +50,8 @@ struct Options {
   InputForm form = InputForm::kAuto;
   BuildRequest request;
 };
+Options options;
+const char* output_given = nullptr;
 
 int UsageError(const std::string& problem) {
   std::fprintf(stderr, "fonbuild: %s\n%sTry 'fonbuild --help' for more.\n", problem.c_str(),
@@ -87,70 +59,83 @@ int UsageError(const std::string& problem) {
   return 2;
 }
 
-int ChooseForm(Options& options, InputForm form) {
+int ChooseForm(InputForm form) {
   if (options.form != InputForm::kAuto && options.form != form)
     return UsageError("--csv and --json exclude each other");
   options.form = form;
+  return kGoOn;
+}
+
+int ShowHelp(const char*);
+
+// The options, in the order the help and the manual page give them.
+constexpr ToolOption kOptions[] = {
+    {"output", 'o', "FILE", "the phonebook to write (required); - for standard output",
+     [](const char* file) {
+       output_given = file;
+       return kGoOn;
+     }},
+    {"force", 'f', nullptr, "replace FILE when it exists",
+     [](const char*) {
+       options.force = true;
+       return kGoOn;
+     }},
+    {"base", 'b', "FON",
+     "start from this phonebook's bytes: the input sets only\n"
+     "the fields it names, of the entries it gives",
+     [](const char* file) {
+       options.base = file;
+       return kGoOn;
+     }},
+    {"csv", '\0', nullptr, "the input is CSV: a header row of field names, then a\nrow per entry",
+     [](const char*) { return ChooseForm(InputForm::kCsv); }},
+    {"json", '\0', nullptr, "the input is JSON, as fondump --json writes it",
+     [](const char*) { return ChooseForm(InputForm::kJson); }},
+    {"layout", 'l', "LAYOUT", "4x or 42: the fields are those of version 4.x or 4.2",
+     [](const char* layout) {
+       if (std::string_view(layout) == "4x") {
+         options.request.layout = Layout::k4x;
+       } else if (std::string_view(layout) == "42") {
+         options.request.layout = Layout::k42;
+       } else {
+         return UsageError("--layout takes 4x or 42");
+       }
+       return kGoOn;
+     }},
+    {"help", 'h', nullptr, "show this text", ShowHelp},
+    {"version", 'V', nullptr, "show the version",
+     [](const char*) {
+       std::fputs("fonbuild " FONCONV_VERSION "\n", stdout);
+       return 0;
+     }},
+};
+
+int ShowHelp(const char*) {
+  const std::string help =
+      std::string(kUsage) + kAbout + "\n" + OptionsHelp(kOptions) + "\n" + kAfterOptions;
+  std::fputs(help.c_str(), stdout);
   return 0;
 }
 
-// Parses the command line; 0 when it is good, else the exit status to end with (and -1 for
-// --help and --version, which end with 0).
-int ParseOptions(int argc, char** argv, Options& options) {
-  opterr = 0;
-  const char* output = nullptr;
-  for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
-    int status = 0;
-    switch (c) {
-      case 'o':
-        output = optarg;
-        break;
-      case 'f':
-        options.force = true;
-        break;
-      case 'b':
-        options.base = optarg;
-        break;
-      case kCsv:
-        status = ChooseForm(options, InputForm::kCsv);
-        break;
-      case kJson:
-        status = ChooseForm(options, InputForm::kJson);
-        break;
-      case 'l':
-        if (std::string_view(optarg) == "4x") {
-          options.request.layout = Layout::k4x;
-        } else if (std::string_view(optarg) == "42") {
-          options.request.layout = Layout::k42;
-        } else {
-          return UsageError("--layout takes 4x or 42");
-        }
-        break;
-      case 'h':
-        std::fputs(kUsage, stdout), std::fputs(kAbout, stdout), std::fputs(kHelp, stdout);
-        return -1;
-      case 'V':
-        std::fputs("fonbuild " FONCONV_VERSION "\n", stdout);
-        return -1;
-      default:
-        return UsageError(OptionProblem(c, argv, kOptions, kShortOptions));
-    }
-    if (status != 0) return status;
-  }
+// Parses the command line; kGoOn when it is good, else the exit status to end with.
+int ParseOptions(int argc, char** argv) {
+  if (const int status = RunOptions(argc, argv, kOptions, UsageError); status != kGoOn)
+    return status;
   if (optind == argc) return UsageError("no INPUT given");
   if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
-  if (output == nullptr) return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
+  if (output_given == nullptr)
+    return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
   const std::string_view input = argv[optind];
   options.input = input == "-" ? nullptr : argv[optind];
   options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : argv[optind]);
-  const std::string_view out = output;
-  options.output = out == "-" ? nullptr : output;
-  options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output);
+  const std::string_view out = output_given;
+  options.output = out == "-" ? nullptr : output_given;
+  options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output_given);
   if (options.output == nullptr && options.force)
     return UsageError("--force replaces a file; standard output is none");
   if (options.output == nullptr && StandardOutputIsTerminal())
     return UsageError("a phonebook is binary and is not written to a terminal; give -o FILE");
-  return 0;
+  return kGoOn;
 }
 
 void SystemError(const std::string& shown, const char* what, const std::string& reason) {
@@ -179,7 +164,7 @@ bool ReadInput(const char* path, const std::string& shown, std::uint8_t* bytes, 
 
 std::uint8_t base[kPhoneFileSize];
 
-bool ReadBase(const Options& options) {
+bool ReadBase() {
   const std::string shown = ShowControlCharacters(options.base);
   std::size_t size = 0;
   if (!ReadInput(options.base, shown, base, kPhoneFileSize, size)) return false;
@@ -192,7 +177,7 @@ bool ReadBase(const Options& options) {
   return true;
 }
 
-int Write(const Options& options, const std::uint8_t* bytes) {
+int Write(const std::uint8_t* bytes) {
   if (options.output == nullptr) {
     std::string reason;
     const std::string_view all(reinterpret_cast<const char*>(bytes), kPhoneFileSize);
@@ -231,10 +216,9 @@ std::uint8_t input[kInputLimit];
 
 int main(int argc, char** argv) {
   argv = ToolArguments(argc, argv);
-  Options options;
-  if (int status = ParseOptions(argc, argv, options)) return status < 0 ? 0 : status;
+  if (const int status = ParseOptions(argc, argv); status != kGoOn) return status;
   if (options.base != nullptr) {
-    if (!ReadBase(options)) return 1;
+    if (!ReadBase()) return 1;
     options.request.base = base;
   }
   std::size_t size = 0;
@@ -249,5 +233,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
     return 1;
   }
-  return Write(options, result.bytes);
+  return Write(result.bytes);
 }
