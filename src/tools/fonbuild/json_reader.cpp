@@ -74,13 +74,14 @@ std::string PointerStep(std::string_view name) {
   return step;
 }
 
-// The value as the document has it, for a problem: a string quoted and cut, anything else as
-// compact JSON, cut.
+// The value as the document has it, for a problem: a string quoted and cut, a number, true,
+// false or null as written, and an array or object by its kind alone (its text could be as long
+// as the input, and nested as deep).
 std::string ShownValue(const Json& value) {
   if (value.is_string()) return QuotedValue(value.get_ref<const std::string&>());
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 40) + "...";
-  return text;
+  if (value.is_array()) return "[...]";
+  if (value.is_object()) return "{...}";
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 FieldInput InputOf(const Json& value) {
@@ -299,8 +300,9 @@ void ReadJson(std::string_view input, const BuildRequest& request, BuildResult& 
   if (document.is_array() && document.size() == 1) {
     reader.Read(document[0]);
   } else if (document.is_array() && document.size() > 1) {
-    result.Add({.path = "/", .rule = "the documents of " + std::to_string(document.size()) +
-                                     " files: a phonebook is made of one"});
+    result.Add({.path = "/",
+                .rule = "the documents of " + std::to_string(document.size()) +
+                        " files: a phonebook is made of one"});
   } else {
     reader.Read(document);
   }
