@@ -229,7 +229,7 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "character of code page 437"}},
       {"not UTF-8",
        kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
-       {"in:2: entry 1, Text0 \"\xFF\": not UTF-8 text"}},
+       {"in:2: entry 1, Text0 \"\uFFFD\": not UTF-8 text"}},
       {"numbers outside their ranges",
        kHeader42 + "1,A,,65536,-1,,,,2147483648,256,x,,0,0,0,4294967296\r\n",
        {"in:2: entry 1, Word52 \"65536\": not a whole number from 0 to 65535",

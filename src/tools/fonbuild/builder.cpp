@@ -273,13 +273,20 @@ bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* en
 
 std::string QuotedValue(std::string_view utf8) {
   constexpr std::size_t kShown = 40;
+  std::string shown;
   std::size_t at = 0, count = 0;
   while (at < utf8.size() && count < kShown) {
+    const std::size_t from = at;
     char32_t code_point = 0;
-    if (!NextCodePoint(utf8, at, code_point)) ++at;  // a stray byte is shown as it is
+    if (NextCodePoint(utf8, at, code_point)) {
+      shown.append(utf8.substr(from, at - from));
+    } else {
+      shown += "\uFFFD";  // a byte that is no UTF-8 is not sent to the terminal as it is
+      at = from + 1;
+    }
     ++count;
   }
-  std::string shown = "\"" + ShowControlCharacters(std::string(utf8.substr(0, at))) + "\"";
+  shown = "\"" + ShowControlCharacters(shown) + "\"";
   if (at < utf8.size()) shown += "...";
   return shown;
 }
