@@ -13,20 +13,23 @@ install(CODE "
   endif()")
 
 # The licence, in Debian's machine-readable form, and the changelog go into the documentation
-# folder, as Debian's policy asks.
+# folder, as Debian's policy asks; both are the Debian source package's own (debian/), which a
+# tree without that folder (the Debian upstream tarball) does not have.
 set(FONCONV_MAINTAINER "fonconv developers <fonconv@example.org>" CACHE STRING
     "The package's maintainer, name and address, for the Debian package")
 find_program(FONCONV_GZIP gzip REQUIRED)
-configure_file(packaging/copyright ${PROJECT_BINARY_DIR}/packaging/copyright @ONLY)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-  COMMAND ${FONCONV_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog >
-          ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-  DEPENDS packaging/changelog)
-add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
-install(FILES ${PROJECT_BINARY_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME fonconv)
+if(FONCONV_PACKAGE_FILES AND EXISTS ${PROJECT_SOURCE_DIR}/debian/changelog)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/packaging)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    COMMAND ${FONCONV_GZIP} -9nc ${PROJECT_SOURCE_DIR}/debian/changelog >
+            ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DEPENDS debian/changelog)
+  add_custom_target(package_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+  install(FILES debian/copyright ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+          RENAME fonconv)
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME fonconv)
@@ -61,4 +64,20 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
   include(packaging/windows/zip.cmake)
 endif()
+
+# The source package (make package_source) holds the tree as a checkout has it: no version
+# control, no build folder (the presets', debhelper's, or this one wherever it is), nothing
+# that a build of the Debian package leaves in debian/.
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" FONCONV_SOURCE_PATTERN
+       "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" FONCONV_BINARY_PATTERN
+       "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME fonconv-${PROJECT_VERSION})
+set(CPACK_SOURCE_IGNORE_FILES "^${FONCONV_BINARY_PATTERN}/")
+foreach(pattern [.]git/ [.]git$ build/ build-[^/]*/ obj-[^/]*/ node_modules/ debian/[.]debhelper/
+        debian/fonconv/ debian/tmp/ debian/files$ debian/[^/]*[.]substvars$
+        debian/[^/]*[.]debhelper[.]log$ debian/debhelper-build-stamp$)
+  list(APPEND CPACK_SOURCE_IGNORE_FILES "^${FONCONV_SOURCE_PATTERN}/${pattern}")
+endforeach()
 include(CPack)

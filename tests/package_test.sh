@@ -41,7 +41,7 @@ if command -v man >/dev/null; then
   grep -q -- "--odd" <<<"$page" || fail "man fonsample"
 fi
 changelog=$(zcat "$scratch/prefix/share/doc/fonconv/changelog.gz")
-changelog_version=$(head -1 <<<"$changelog" | sed -n 's/^fonconv (\([^)]*\)).*/\1/p')
+changelog_version=$(head -1 <<<"$changelog" | sed -n 's/^fonconv (\([^)-]*\)\(-[^)]*\)\{0,1\}).*/\1/p')
 [ "$changelog_version" = "$version" ] ||
   fail "the changelog's last entry is for '$changelog_version', not $version"
 

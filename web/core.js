@@ -70,7 +70,47 @@ async function loadFonconvCore() {
       return module.HEAPU8.slice(at, at + PhonebookSize);
     },
 
-    // The name fonconv gives the file's backup, or '' when the name is too long for it.
+    // The name the converted file takes as fonconv leaves it (PHONE.FON for PHONE.FON, and for
+    // a PHONE.OLD opened again), or '' when the name is too long for fonconv.
+    phoneFileName() {
+      return module.UTF8ToString(module._PhoneFileNameOf());
+    },
+
+    // Sets a field of entry `number` (1 to 200), read in `layout` ('4x' or '42'), to `value`
+    // as fondump's CSV writes it, with fonbuild's checks: '' when set, or fonbuild's message.
+    setField(number, field, value, layout) {
+      return withText(field, (fieldAt) => withText(value, (valueAt) =>
+        module.UTF8ToString(module._SetEntryField(number, fieldAt, valueAt, layout === '42' ? 2 : 1))));
+    },
+
+    // The 118 bytes of entry `number` as held, and the same put back.
+    entryBytes(number) {
+      const at = module._PhonebookBytes() + (number - 1) * 118;
+      return module.HEAPU8.slice(at, at + 118);
+    },
+    putEntryBytes(number, bytes) {
+      module.HEAPU8.set(bytes, module._PhonebookBytes() + (number - 1) * 118);
+    },
+
+    // The phonebook held, with its edits (a copy).
+    phonebookBytes() {
+      const at = module._PhonebookBytes();
+      return module.HEAPU8.slice(at, at + PhonebookSize);
+    },
+
+    // Builds a phonebook from fondump's CSV or JSON as fonbuild does ('csv', 'json' or 'auto'):
+    // on success `problems` is [] and the module holds the phonebook, named as phoneFileName()
+    // says, in `layout` ('4x' or '42'); otherwise `problems` are fonbuild's messages.
+    build(text, form, inputName) {
+      const problems = withText(text, (textAt) => withText(inputName, (nameAt) =>
+        module.UTF8ToString(module._BuildFromText(textAt, form === 'csv' ? 1 : form === 'json' ? 2 : 0, nameAt))));
+      return {
+        problems: problems.split('\n').filter((line) => line !== ''),
+        layout: module._BuiltLayout() === 2 ? '42' : '4x',
+      };
+    },
+
+    // The name fonconv gives the converted file's backup, or '' when the name is too long.
     backupName() {
       return module.UTF8ToString(module._BackupFileName());
     },

@@ -1,9 +1,11 @@
 // The functions the page calls in the WebAssembly module. The page puts a phonebook's bytes in
 // the module's buffer and hands it the start month; the module gives back fondump's listing of
-// it, the converted phonebook as fonconv writes it, and the backup's name. Nothing here touches
+// it, the converted phonebook as fonconv writes it, and the names of both files. Fields are
+// edited, and phonebooks built from fondump's CSV or JSON, by fonbuild's core with its checks. Nothing here touches
 // a file, the clock or the console: the page does all input and output.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "tools/fondump/layout_detection.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
+#include "tools/fonbuild/builder.h"
 
 namespace {
 
@@ -122,15 +125,99 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
   return converted[0].bytes;
 }
 
-// The name fonconv gives the file's backup: phone.fon becomes phone.old, PHONE.FON (or
-// Phone.Fon) PHONE.OLD (Phone.OLD), and any other name takes the extension OLD. "" for a
+// The name the converted file takes, as fonconv leaves it for a file of this name: the name
+// itself when its extension is FON in any letter case, as fonconv finds the file; any other
+// name (a backup PHONE.OLD opened again, a name with no extension or another one) takes the
+// extension FON, in lower case for a name without capitals. "" for a name that would not fit
+// in 255 characters, which fonconv refuses.
+EMSCRIPTEN_KEEPALIVE const char* PhoneFileNameOf() {
+  const Text255 name = MakeText(file_name);
+  std::uint16_t dot = 0;
+  const bool has_extension = FindExtensionDot(name, dot);
+  const std::string_view extension =
+      has_extension ? std::string_view(file_name).substr(dot) : std::string_view();
+  const bool is_fon = extension.size() == 3 && (extension[0] | 0x20) == 'f' &&
+                      (extension[1] | 0x20) == 'o' && (extension[2] | 0x20) == 'n';
+  if (file_name.size() > 255) return Hand("");
+  if (is_fon) return Hand(file_name);
+  const bool has_capitals =
+      std::any_of(file_name.begin(), file_name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  const Text255 fon_extension = MakeText(has_capitals ? "FON" : "fon");
+  if (ReplacedExtensionLength(name, fon_extension) > 255) return Hand("");
+  return Hand(std::string(AsStringView(ReplaceExtension(name, fon_extension))));
+}
+
+// The name fonconv gives the converted file's backup: phone.fon becomes phone.old, PHONE.FON
+// (or Phone.Fon) PHONE.OLD (Phone.OLD), and any other name takes the extension OLD. "" for a
 // name that would not fit in 255 characters, which fonconv refuses.
 EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
+  const std::string phone = PhoneFileNameOf();
+  if (phone.empty()) return Hand("");
   const Text255 old_extension = MakeText("OLD");
-  const Text255 name = MakeText(file_name);
-  if (file_name.size() > 255 || ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
-  const Text255 backup = ReplaceExtension(name, MakeText(BackupExtension(file_name)));
+  const Text255 name = MakeText(phone);
+  if (ReplacedExtensionLength(name, old_extension) > 255) return Hand("");
+  const Text255 backup = ReplaceExtension(name, MakeText(BackupExtension(phone)));
   return Hand(std::string(AsStringView(backup)));
+}
+
+// Sets the field `field` of entry `number` (1 to 200) of the phonebook, read in `layout` (1 for
+// 4.x, 2 for 4.2), to `value` as fondump's CSV writes it (a number in digits, no value as
+// empty), with fonbuild's checks. "" when it is set; otherwise fonbuild's message on it, after
+// the file's name, and the entry is as it was.
+EMSCRIPTEN_KEEPALIVE const char* SetEntryField(int number, const char* field, const char* value,
+                                               int layout) {
+  const FieldPlace* place = FieldNamed(layout == 2 ? Layout::k42 : Layout::k4x, field);
+  if (place == nullptr || number < 1 || number > static_cast<int>(EntryCount)) {
+    return Hand(file_name + ": entry " + std::to_string(number) + ", " + field +
+                ": no such field in this layout");
+  }
+  FieldInput input;
+  input.text = value;
+  input.csv = true;
+  std::string rule;
+  if (SetField(*place, input, phonebook[number - 1].bytes, rule)) return Hand("");
+  BuildProblem problem;
+  problem.entry = static_cast<std::size_t>(number);
+  problem.field = field;
+  problem.value = QuotedValue(value);
+  problem.rule = std::move(rule);
+  return Hand(ProblemText(file_name, problem));
+}
+
+namespace {
+BuildResult built;  // the last phonebook built from a CSV or JSON text
+}  // namespace
+
+// Builds a phonebook from fondump's CSV or JSON as fonbuild does (form 0 tells the two apart,
+// 1 is CSV, 2 JSON). When it builds, the phonebook replaces the one held, named after the input
+// as PhoneFileNameOf names a file (book.csv gives book.fon), and the result is ""; otherwise the
+// result is fonbuild's messages on `input_name`, a line each, and the phonebook held is
+// unchanged.
+EMSCRIPTEN_KEEPALIVE const char* BuildFromText(const char* text, int form, const char* input_name) {
+  built = BuildResult{};
+  BuildPhonebook(text, form == 1 ? InputForm::kCsv : form == 2 ? InputForm::kJson : InputForm::kAuto,
+                 BuildRequest{}, built);
+  if (!built.Good()) {
+    std::string messages;
+    for (const BuildProblem& problem : built.problems) messages += ProblemText(input_name, problem) + "\n";
+    if (std::string count = ProblemCountText(input_name, built); !count.empty()) messages += count + "\n";
+    return Hand(messages);
+  }
+  std::memcpy(phonebook, built.bytes, sizeof phonebook);
+  file_name = input_name;
+  file_name = PhoneFileNameOf();
+  file_size = kPhoneFileSize;
+  return Hand("");
+}
+
+// The layout of the phonebook last built: 1 for 4.x, 2 for 4.2.
+EMSCRIPTEN_KEEPALIVE int BuiltLayout() {
+  return built.layout == Layout::k42 ? 2 : 1;
+}
+
+// The phonebook held, with its edits: 23,600 bytes.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* PhonebookBytes() {
+  return phonebook[0].bytes;
 }
 
 }  // extern "C"

@@ -1,11 +1,16 @@
-// The page in a real browser: Debian's chromium, headless, driven by puppeteer-core, against
-// the page served from 127.0.0.1 and opened from file://. What the page shows and downloads is
-// checked against the real programs: fondump's listings and fonconv's converted file and
-// backup, for phonebooks made by fonsample and by this script.
+// The page in real browsers: Debian's chromium and firefox-esr, headless, driven by
+// puppeteer-core (over the DevTools protocol and over WebDriver BiDi), against the page served
+// from 127.0.0.1 and opened from file://. What the page shows and downloads is checked against
+// the real programs: fondump's listings and fonconv's converted files and backups, for
+// phonebooks made by fonsample and by this script. Every state of the page is reached and
+// checked, with axe-core (from node_modules, put into the page by the test) in each.
 //
 //   node tests/web/run.mjs --page build-web/web --tools build --out build-web
+//                          [--browsers chromium,firefox] [--shots DIR]
 //
-// Ends with "N passed, M failed"; exits 1 when a case failed, 77 when there is no browser.
+// Screenshots of every state, at 375 and 1280 pixels in light and dark, go to --shots (by
+// default OUT/page-shots). Ends with "N passed, M failed"; exits 1 when a case failed, 77 when
+// there is no browser at all (a browser that is missing is named as skipped).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
@@ -13,29 +18,39 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
+import { unzipSync } from 'fflate';
 import puppeteer from 'puppeteer-core';
 
 import { startServer } from './static_server.mjs';
 
-const options = { page: 'build-web/web', tools: 'build', out: 'build-web' };
+const require = createRequire(import.meta.url);
+const options = { page: 'build-web/web', tools: 'build', out: 'build-web', browsers: 'chromium,firefox', shots: '' };
 for (let i = 2; i + 1 < process.argv.length; i += 2) options[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
 const pageDir = path.resolve(options.page);
 const tool = (name) => path.resolve(options.tools, name);
 const outDir = path.resolve(options.out);
-const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const shotDir = path.resolve(options.shots || path.join(outDir, 'page-shots'));
 
-if (!fs.existsSync(chromium)) {
-  console.log(`SKIP: no browser at ${chromium} (apt-get install chromium)`);
-  process.exit(77);
-}
+const Executables = {
+  chromium: process.env.CHROMIUM || '/usr/bin/chromium',
+  firefox: process.env.FIREFOX || '/usr/bin/firefox-esr',
+};
+const browserNames = options.browsers.split(',').filter((name) => {
+  if (fs.existsSync(Executables[name])) return true;
+  console.log(`SKIP: ${name}: no browser at ${Executables[name]} (apt-get install ${name === 'firefox' ? 'firefox-esr' : name})`);
+  return false;
+});
+if (browserNames.length === 0) process.exit(77);
 for (const name of ['fonconv', 'fondump', 'fonsample']) {
   if (!fs.existsSync(tool(name))) throw new Error(`${tool(name)} is missing: build the default preset first`);
 }
 if (!fs.existsSync(path.join(pageDir, 'index.html'))) throw new Error(`no page in ${pageDir}: build the web preset first`);
+// The page's copy of fflate is the one package-lock.json pins.
+if (!fs.readFileSync(path.join(pageDir, 'vendor/fflate.js')).equals(fs.readFileSync(path.join(path.dirname(require.resolve('fflate/package.json')), 'umd/index.js'))))
+  throw new Error('web/vendor/fflate.js is not the fflate of package-lock.json: copy node_modules/fflate/umd/index.js');
+const axeSource = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core/package.json')), 'axe.min.js'), 'utf8');
 
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'fonconv-web-'));
-const downloads = path.join(scratch, 'downloads');
-fs.mkdirSync(downloads);
 
 // ---- The real programs -------------------------------------------------------------------
 
@@ -118,21 +133,13 @@ const files = {
   part: fixture('part.fon', sample.subarray(0, 1000)),
   long: fixture('long.fon', Buffer.concat([full, Buffer.alloc(500, 0x41)])),
   empty: fixture('empty.fon', Buffer.alloc(0)),
+  oneByte: fixture('one.fon', Buffer.from([0x41])),
+  picture: fixture('picture.png', Buffer.from(Array.from({ length: 5000 }, (_, i) => (i * 7919 + 13) % 251))),
+  backup: fixture('PHONE.OLD', full),
+  fullOther: fixture('FULL.FON', full),
 };
 
-// ---- The browser -------------------------------------------------------------------------
-
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  args: ['--no-sandbox', '--disable-dev-shm-usage', '--no-first-run'],
-});
-const cdp = await browser.target().createCDPSession();
-await cdp.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
-const finished = new Map(); // download guid -> 'completed' or 'canceled'
-cdp.on('Browser.downloadProgress', (event) => {
-  if (event.state !== 'inProgress') finished.set(event.guid, event.state);
-});
+// ---- The browsers ------------------------------------------------------------------------
 
 const server = await startServer(pageDir);
 const pageUrl = server.url;
@@ -142,9 +149,106 @@ const fileUrl = pathToFileURL(path.join(pageDir, 'index.html')).href;
 // which stay inside the browser.
 const lateRequests = [];
 
-async function openPage(url = pageUrl, width = 1280) {
-  const page = await browser.newPage();
+// Starts a browser and gives what the cases need of it: `name`, `browser`, `download()`'s way
+// of catching a download, and whether it can show the page in dark.
+async function startBrowser(name) {
+  const downloads = fs.mkdtempSync(path.join(scratch, `downloads-${name}-`));
+  if (name === 'chromium') {
+    const browser = await puppeteer.launch({
+      executablePath: Executables.chromium,
+      headless: true,
+      args: ['--no-sandbox', '--disable-dev-shm-usage', '--no-first-run'],
+    });
+    const cdp = await browser.target().createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allowAndName', downloadPath: downloads, eventsEnabled: true });
+    const finished = new Map(); // download guid -> 'completed' or 'canceled'
+    cdp.on('Browser.downloadProgress', (event) => {
+      if (event.state !== 'inProgress') finished.set(event.guid, event.state);
+    });
+    return {
+      name, browser, themes: ['light', 'dark'],
+      // Clicks (or presses Enter on) what `act` acts on and gives the file saved: name and bytes.
+      async catchDownload(page, act, what) {
+        const begun = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+        await act();
+        const { guid, suggestedFilename } = await within(begun, `no download from ${what}`);
+        await until(() => finished.has(guid), `the download from ${what} did not finish`);
+        if (finished.get(guid) !== 'completed') throw new Error(`the download from ${what} was canceled`);
+        return { name: suggestedFilename, bytes: fs.readFileSync(path.join(downloads, guid)) };
+      },
+    };
+  }
+  // Firefox saves downloads into the folder its preferences name, under their own names; the
+  // folder is emptied before each, and the file is taken once Firefox's .part is gone.
+  // Puppeteer cannot ask Firefox for the dark theme page by page, so a second Firefox, started
+  // when first needed, is told by its preferences to give pages the dark one.
+  const launchFirefox = (prefs) => puppeteer.launch({
+    browser: 'firefox',
+    executablePath: Executables.firefox,
+    headless: true,
+    extraPrefsFirefox: {
+      ...prefs,
+      'browser.download.folderList': 2,
+      'browser.download.dir': downloads,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.download.manager.showWhenStarting': false,
+      'browser.download.alwaysOpenPanel': false,
+    },
+  });
+  const browser = await launchFirefox({});
+  let darkBrowser = null;
+  return {
+    name, browser, themes: ['light', 'dark'],
+    async dark() {
+      darkBrowser ||= await launchFirefox({ 'layout.css.prefers-color-scheme.content-override': 0 });
+      return darkBrowser;
+    },
+    async close() {
+      if (darkBrowser) await darkBrowser.close();
+    },
+    async catchDownload(page, act, what) {
+      for (const entry of fs.readdirSync(downloads)) fs.rmSync(path.join(downloads, entry), { force: true });
+      await act();
+      let saved = null;
+      await until(() => {
+        const entries = fs.readdirSync(downloads);
+        if (entries.length !== 1 || entries[0].endsWith('.part')) return false;
+        const bytes = fs.readFileSync(path.join(downloads, entries[0]));
+        if (saved && saved.name === entries[0] && saved.bytes.equals(bytes)) return true;
+        saved = { name: entries[0], bytes };
+        return false;
+      }, `no download from ${what}`);
+      // The download takes the window's focus from the page; a person would click back in.
+      await page.bringToFront();
+      return saved;
+    },
+  };
+}
+
+async function within(promise, message, ms = 10000) {
+  let timer;
+  try {
+    return await Promise.race([promise, new Promise((_, reject) => { timer = setTimeout(() => reject(new Error(message)), ms); })]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
+async function until(test, message, ms = 10000) {
+  for (let waited = 0; !test(); waited += 50) {
+    if (waited > ms) throw new Error(message);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
+
+// A new tab on the page, ready. Its console errors and failures are kept in `problems`, which
+// each case checks before it closes the tab.
+async function openPage(b, { url = pageUrl, width = 1280, theme = 'light', beforeLoad = null } = {}) {
+  const page = await (theme === 'dark' && b.dark ? await b.dark() : b.browser).newPage();
   await page.setViewport({ width, height: 900 });
+  if (theme === 'dark' && !b.dark) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
+  if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => {
@@ -152,78 +256,153 @@ async function openPage(url = pageUrl, width = 1280) {
   });
   let ready = false;
   page.on('request', (request) => {
-    if (ready && !/^(blob|data):/.test(request.url())) lateRequests.push(request.url());
+    if (ready && !/^(blob|data):/.test(request.url())) lateRequests.push(`${b.name}: ${request.url()}`);
   });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 10000 });
   ready = true;
+  check(await page.evaluate((dark) => matchMedia('(prefers-color-scheme: dark)').matches === dark, theme === 'dark'),
+    `the browser gives the page the ${theme} theme`);
   page.problems = problems;
+  page.b = b;
   return page;
 }
 
-const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
-const shown = (page, selector) => page.$eval(selector, (element) => !element.closest('[hidden]'));
-
-async function openFile(page, file) {
-  const input = await page.$('#file-input');
-  await input.uploadFile(file);
-  await page.waitForFunction(
-    (name) => document.getElementById('status').textContent.startsWith(`Opened ${name} `),
-    { timeout: 10000 }, path.basename(file));
+async function closePage(page) {
+  check(page.problems.length === 0, `the page said: ${page.problems.join('\n')}`);
+  await page.close();
 }
 
-// Clicks the button and gives the file the browser saved: its name and bytes.
-async function download(page, selector) {
-  const begun = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
-  await page.click(selector);
-  const { guid, suggestedFilename } = await Promise.race([
-    begun,
-    new Promise((resolve, reject) => setTimeout(() => reject(new Error(`no download from ${selector}`)), 10000)),
-  ]);
-  for (let waited = 0; !finished.has(guid); waited += 20) {
-    if (waited > 10000) throw new Error(`the download from ${selector} did not finish`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
+const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+const shown = (page, selector) => page.$eval(selector, (element) => !element.closest('[hidden]') &&
+  getComputedStyle(element).display !== 'none' && element.getClientRects().length > 0);
+const state = (page) => page.evaluate(() => document.body.dataset.state);
+const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
+
+async function waitForState(page, states, what) {
+  const wanted = [].concat(states);
+  try {
+    await page.waitForFunction((list) => list.includes(document.body.dataset.state), { timeout: 10000 }, wanted);
+  } catch {
+    throw new Error(`${what}: the page is in the state ${await state(page)}, not ${wanted.join(' or ')}`);
   }
-  if (finished.get(guid) !== 'completed') throw new Error(`the download from ${selector} was canceled`);
-  return { name: suggestedFilename, bytes: fs.readFileSync(path.join(downloads, guid)) };
+}
+
+// Chooses the files with the page's file picker, and waits for the page to say what they are.
+async function openFiles(page, ...paths) {
+  await page.evaluate(() => { delete document.body.dataset.state; });
+  const input = await page.$('#file-input');
+  await input.uploadFile(...paths);
+  const states = paths.length === 1 ? ['opened', 'not-a-phonebook', 'failed'] : ['many', 'failed'];
+  await waitForState(page, states, `opening ${paths.map((file) => path.basename(file)).join(', ')}`);
+  // A CSV or JSON opened is built into a phonebook named after it.
+  if (paths.length === 1 && (await state(page)) !== 'failed' && !/\.(csv|json)$/.test(paths[0])) {
+    const name = await page.evaluate(() => document.body.dataset.file);
+    check(name === path.basename(paths[0]), `the page opened ${name}, not ${path.basename(paths[0])}`);
+  }
+}
+const openFile = openFiles;
+
+// Drops the files on the page as a person drags them from a file manager.
+async function dropFiles(page, paths, target = '#drop-zone') {
+  const list = paths.map((file) => ({ name: path.basename(file), base64: fs.readFileSync(file).toString('base64') }));
+  await page.evaluate(() => { delete document.body.dataset.state; });
+  await page.$eval(target, (element, files) => {
+    const transfer = new DataTransfer();
+    for (const { name, base64 } of files) {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      transfer.items.add(new File([bytes], name));
+    }
+    for (const type of ['dragenter', 'dragover', 'drop'])
+      element.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer }));
+  }, list);
+}
+
+async function download(page, selector) {
+  return page.b.catchDownload(page, () => page.click(selector), selector);
 }
 
 async function setChecked(page, selector, checked) {
   if ((await page.$eval(selector, (box) => box.checked)) !== checked) await page.click(selector);
 }
 
-async function convert(page) {
+// Convert, and "Convert anyway" when the page asks for it.
+async function convert(page, { anyway = false } = {}) {
   await page.click('#convert-button');
-  await page.waitForFunction(() => !document.getElementById('result').hidden, { timeout: 10000 });
+  if (anyway) {
+    await waitForState(page, 'caution', 'Convert');
+    await page.click('#convert-anyway-button');
+  }
+  await waitForState(page, 'converted', anyway ? 'Convert anyway' : 'Convert');
 }
 
-// The table's header and rows as the user sees them.
+// Opens a closed disclosure (the entries of a file that is no phonebook are in one).
+async function openDisclosure(page, selector) {
+  if (!(await page.$eval(selector, (details) => details.open))) await page.click(`${selector} > summary`);
+}
+
+// The table's header and rows as the user sees them; the words for screen readers on a
+// changed field left out.
 function readTable(page, selector) {
-  return page.$eval(selector, (table) => ({
-    names: table.tHead ? [...table.tHead.rows[0].cells].map((cell) => cell.textContent) : [],
-    rows: table.tBodies.length ? [...table.tBodies[0].rows].map((row) => [...row.cells].map((cell) => cell.textContent)) : [],
-  }));
+  return page.$eval(selector, (table) => {
+    const cellText = (cell) => [...cell.childNodes].filter((node) => !(node.classList && node.classList.contains('visually-hidden')))
+      .map((node) => node.textContent).join('');
+    return {
+      names: table.tHead ? [...table.tHead.rows[0].cells].map(cellText) : [],
+      rows: table.tBodies.length ? [...table.tBodies[0].rows].map((row) => [...row.cells].map(cellText)) : [],
+    };
+  });
 }
 
 // What the table should show for fondump's JSON: every field under its name, numbers as
-// written, no value as an empty cell, control characters as their Unicode pictures.
+// written, no value as an empty cell, control characters as their Unicode pictures; the bytes
+// no field shows ("rest") are not a column.
 function expectedTable(json) {
   const picture = (c) => String.fromCharCode(c === 0x7f ? 0x2421 : 0x2400 + c);
   const cell = (value) => value === null ? '' : typeof value === 'number' ? String(value)
     : [...value].map((c) => (c.charCodeAt(0) < 0x20 || c.charCodeAt(0) === 0x7f ? picture(c.charCodeAt(0)) : c)).join('');
+  const fields = (entry) => Object.entries(entry).filter(([name]) => name !== 'rest');
   return {
-    names: json.entries.length ? Object.keys(json.entries[0]) : [],
-    rows: json.entries.map((entry) => Object.values(entry).map(cell)),
+    names: json.entries.length ? fields(json.entries[0]).map(([name]) => name) : [],
+    rows: json.entries.map((entry) => fields(entry).map(([, value]) => cell(value))),
   };
 }
 
-// ---- The cases -----------------------------------------------------------------------------
+// fondump's note as the page puts it for a reader in en-US: a sentence, numbers of four
+// digits and more grouped, "1 byte" for one.
+function asReadable(note) {
+  const sentence = `The file ${note}.`.replace(/\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) =>
+    `${digits} ${word.startsWith('byte') ? (digits === '1' ? 'byte' : 'bytes') : digits === '1' ? 'entry' : 'entries'}`);
+  return sentence.replace(/\b\d{4,}\b/g, (digits) => Number(digits).toLocaleString('en-US'));
+}
+
+// fondump's notes on standard error for the file, without its "fondump: NAME: " prefix.
+function fondumpNotes(file, ...args) {
+  const prefix = `fondump: ${path.basename(file)}: `;
+  return fondump(file, ...args).err.split('\n').filter((line) => line.startsWith(prefix)).map((line) => line.slice(prefix.length));
+}
+
+// axe-core's findings on the page as it stands: none is allowed.
+async function axeFindings(page) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  return page.evaluate(async () => {
+    const result = await window.axe.run(document, { resultTypes: ['violations'] });
+    return result.violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((node) => node.target.join(' ')).slice(0, 3).join(', ')}`);
+  });
+}
+
+async function noAxeFindings(page, what) {
+  const findings = await axeFindings(page);
+  check(findings.length === 0, `axe-core in ${what}: ${findings.join('; ')}`);
+}
+
+// ---- Checks --------------------------------------------------------------------------------
 
 function check(condition, message) {
   if (!condition) throw new Error(message);
 }
 function sameBytes(actual, expected, what) {
-  if (Buffer.compare(actual, expected) !== 0) {
+  if (Buffer.compare(Buffer.from(actual), Buffer.from(expected)) !== 0) {
     let at = 0;
     while (at < Math.min(actual.length, expected.length) && actual[at] === expected[at]) ++at;
     throw new Error(`${what}: differs at byte ${at} (${actual.length} bytes, expected ${expected.length})`);
@@ -246,134 +425,148 @@ async function round(what, body) {
 
 const cases = [];
 const test = (name, body) => cases.push({ name, body });
+// ---- The cases -----------------------------------------------------------------------------
 
-test('the table and the layout note are what fondump --json lists', async () => {
-  const page = await openPage();
-  for (const file of [files.sample, files.adversarial, files.converted, files.full]) {
+test('the table and the details are what fondump --json lists and notes', async (b) => {
+  const page = await openPage(b);
+  for (const file of [files.sample, files.odd, files.adversarial, files.converted, files.full]) await round(path.basename(file), async () => {
     await openFile(page, file);
     const json = JSON.parse(fondump(file, '--json').out);
-    sameJson(await readTable(page, '#entries-table'), expectedTable(json), `the table of ${path.basename(file)}`);
-    const note = await text(page, '#layout-note');
-    check(note.includes(json.layout_note), `the layout note of ${path.basename(file)}: ${note}`);
-  }
+    sameJson(await readTable(page, '#entries-table'), expectedTable(json), 'the table');
+    const details = await page.$$eval('#details-list li', (items) => items.map((item) => item.textContent));
+    check(details.includes(asReadable(json.layout_note)), `the details say how the layout was told: ${details.join(' | ')}`);
+    for (const note of fondumpNotes(file).filter((line) => !line.startsWith('looks like')))
+      check(details.includes(asReadable(note)), `the details hold fondump's note "${note}": ${details.join(' | ')}`);
+    check(!(await page.$eval('#details', (element) => element.open)), 'the details are closed until asked for');
+  });
   await openFile(page, files.sample);
   await setChecked(page, '#show-empty', true);
   const all = JSON.parse(fondump(files.sample, '--all', '--json').out);
   check(all.entries.length === 200, 'fondump --all lists 200 entries');
   sameJson(await readTable(page, '#entries-table'), expectedTable(all), 'the table with empty entries shown');
-  check(page.problems.length === 0, page.problems.join('\n'));
-  await page.close();
+  await closePage(page);
 });
 
 // Chromium lets a tab start ten downloads without asking, so rounds that download take a tab
 // of their own.
-test('CSV and JSON downloads equal fondump --csv and --json', async () => {
+test('CSV and JSON downloads equal fondump --csv and --json', async (b) => {
   const rounds = [
     [files.sample, false, []], [files.sample, true, ['--all']], [files.adversarial, false, []],
     [files.converted, false, []], [files.part, false, ['--layout', '4x']], [files.empty, true, ['--layout', '4x', '--all']],
   ];
-  for (const [file, all, args] of rounds) await round(path.basename(file), async () => {
-    const page = await openPage();
+  for (const [file, all, args] of rounds) await round(`${path.basename(file)} ${args.join(' ')}`, async () => {
+    const page = await openPage(b);
     await openFile(page, file);
+    await openDisclosure(page, '#entries-section');
     await setChecked(page, '#show-empty', all);
     const name = path.basename(file);
     const csv = await download(page, '#csv-button');
     check(csv.name === `${name}.csv`, `CSV named ${csv.name}`);
-    sameBytes(csv.bytes, fondump(file, ...args, '--csv').out, `CSV of ${name} ${args.join(' ')}`);
+    sameBytes(csv.bytes, fondump(file, ...args, '--csv').out, 'the CSV');
     const json = await download(page, '#json-button');
     check(json.name === `${name}.json`, `JSON named ${json.name}`);
-    sameBytes(json.bytes, fondump(file, ...args, '--json').out, `JSON of ${name} ${args.join(' ')}`);
-    await page.close();
+    sameBytes(json.bytes, fondump(file, ...args, '--json').out, 'the JSON');
+    await closePage(page);
   });
 });
 
-test('Convert downloads what fonconv writes, and the original under fonconv\'s backup name', async () => {
-  for (const [file, args] of [
-    [files.sample, []], [files.full, []], [files.adversarial, []], [files.short, []],
-    [files.long, ['--layout', '4x']], [files.part, ['--layout', '4x']], [files.empty, ['--layout', '4x']],
+// The names the page gives both downloads are those fonconv leaves when it converts the file
+// under the name the page gives the converted file.
+test('Convert downloads what fonconv writes, under the names fonconv gives both files', async (b) => {
+  for (const [file, args, phoneName, anyway] of [
+    [files.sample, [], 'phone.fon', false], [files.full, [], 'PHONE.FON', false], [files.adversarial, [], 'Phone.Fon', false],
+    [files.backup, [], 'PHONE.FON', false], [files.short, [], 'short.fon', true],
+    [files.long, ['--layout', '4x'], 'long.fon', true], [files.part, ['--layout', '4x'], 'part.fon', true],
+    [files.empty, ['--layout', '4x'], 'empty.fon', true], [files.picture, ['--layout', '4x'], 'picture.fon', true],
   ]) await round(path.basename(file), async () => {
     const name = path.basename(file);
-    const page = await openPage();
+    const page = await openPage(b);
     await openFile(page, file);
-    await convert(page);
-    const expected = fonconv(file, name);
+    await convert(page, { anyway });
+    const expected = fonconv(file, phoneName);
     const converted = await download(page, '#converted-button');
-    check(converted.name === name, `the converted file is named ${converted.name}, not ${name}`);
+    check(converted.name === phoneName, `the converted file is named ${converted.name}, not ${phoneName}`);
     sameBytes(converted.bytes, expected.converted, `the conversion of ${name}`);
     const backup = await download(page, '#backup-button');
-    check(backup.name === expected.backupName, `the backup of ${name} is named ${backup.name}; fonconv names it ${expected.backupName}`);
+    check(backup.name === expected.backupName, `the backup is named ${backup.name}; fonconv names it ${expected.backupName}`);
+    check(backup.name !== converted.name, 'the two downloads have two names');
     sameBytes(backup.bytes, fs.readFileSync(file), `the backup of ${name}`);
     const json = fondump(file, ...args, '--converted', '--json');
     check(json.status === 0, json.err);
-    sameJson(await readTable(page, '#preview-table'), expectedTable(JSON.parse(json.out)), `the preview of ${name}`);
-    sameBytes((await download(page, '#preview-json-button')).bytes, json.out, `the preview's JSON of ${name}`);
+    sameJson(await readTable(page, '#preview-table'), expectedTable(JSON.parse(json.out)), 'the converted entries');
+    sameBytes((await download(page, '#preview-json-button')).bytes, json.out, 'the JSON of the converted entries');
     sameBytes((await download(page, '#preview-csv-button')).bytes, fondump(file, ...args, '--converted', '--csv').out,
-      `the preview's CSV of ${name}`);
-    check(page.problems.length === 0, page.problems.join('\n'));
-    await page.close();
+      'the CSV of the converted entries');
+    await closePage(page);
   });
 });
 
-test('a file that looks like 4.2 is converted only after a confirmation', async () => {
-  const page = await openPage();
+test('a file that looks like 4.2 is converted only after "Convert anyway"; the safe choice is the primary one', async (b) => {
+  const page = await openPage(b);
   await openFile(page, files.converted);
-  check((await text(page, '#layout-note')).startsWith('new.fon looks like version 4.2: '), 'the layout note');
+  check((await state(page)) === 'opened', 'a 4.2 file is a phonebook');
+  check((await text(page, '#verdict')) === `A phonebook of the newer 4.2 kind, ${JSON.parse(fondump(files.converted, '--json').out).entries.length} entries used: it seems to be converted already.`,
+    `the verdict: ${await text(page, '#verdict')}`);
   await page.click('#convert-button');
-  check(await shown(page, '#caution'), 'the caution is shown');
-  check(!(await shown(page, '#result')), 'nothing is converted before the confirmation');
-  const caution = await text(page, '#caution-text');
-  check(caution.startsWith(`new.fon ${fondump(files.converted, '--converted').err.match(/new\.fon (looks like version 4\.2[^\n]*)/)[1]}`),
-    `the caution says why: ${caution}`);
-  check(await page.evaluate(() => document.activeElement.id === 'cancel-button'), 'the focus is on Cancel');
-  await page.click('#cancel-button');
-  check(!(await shown(page, '#caution')) && !(await shown(page, '#result')), 'Cancel converts nothing');
-  await page.click('#convert-button');
-  await page.click('#convert-anyway-button');
-  await page.waitForFunction(() => !document.getElementById('result').hidden);
-  sameBytes((await download(page, '#converted-button')).bytes, fonconv(files.converted, 'new.fon').converted,
-    'the confirmed conversion');
+  await waitForState(page, 'caution', 'Convert on a 4.2 file');
+  check(await shown(page, '#caution') && !(await shown(page, '#result')), 'the caution, and nothing converted');
+  check((await text(page, '#caution-heading')) === 'new.fon seems to be converted already', 'the caution\'s heading');
+  check((await text(page, '#caution-text')).includes('lose their dates and letters'), 'the caution says what would happen');
+  check(await page.$eval('#cancel-button', (button) => button.classList.contains('primary')), '"Don\'t convert" is the primary action');
+  check(await page.$eval('#convert-anyway-button', (button) => button.classList.contains('secondary')), '"Convert anyway" is the secondary one');
+  check((await focused(page)) === 'cancel-button', 'the focus is on "Don\'t convert"');
+  await page.keyboard.press('Enter');
+  await waitForState(page, 'opened', '"Don\'t convert"');
+  check(!(await shown(page, '#caution')) && !(await shown(page, '#result')), '"Don\'t convert" converts nothing');
+  await convert(page, { anyway: true });
+  sameBytes((await download(page, '#converted-button')).bytes, fonconv(files.converted, 'new.fon').converted, 'the conversion');
   sameBytes((await download(page, '#preview-json-button')).bytes,
-    fondump(files.converted, '--layout', '4x', '--converted', '--json').out, 'the preview of the confirmed conversion');
-  await page.close();
+    fondump(files.converted, '--layout', '4x', '--converted', '--json').out, 'the converted entries');
+  await closePage(page);
 });
 
-test('a file of another size is converted with fondump\'s note on it', async () => {
-  const page = await openPage();
-  for (const file of [files.long, files.short, files.part, files.empty]) await round(path.basename(file), async () => {
+test('a file that is no phonebook says so, in one voice, and converts only after "Convert anyway"', async (b) => {
+  const page = await openPage(b);
+  for (const [file, holds] of [
+    [files.oneByte, 'it holds 1 byte'], [files.empty, 'the file is empty'], [files.picture, 'it holds 5,000 bytes'],
+    [files.part, 'it holds 1,000 bytes'], [files.short, 'it holds 1,180 bytes'], [files.long, 'it holds 24,100 bytes'],
+  ]) await round(path.basename(file), async () => {
     const name = path.basename(file);
     await openFile(page, file);
-    const fondumpSays = fondump(file, '--layout', '4x', '--json').err.split('\n')
-      .filter((line) => line.startsWith(`fondump: ${name}: holds `))
-      .map((line) => line.replace(`fondump: ${name}: `, `${name} `) + '.');
-    check(fondumpSays.length === 1, `fondump notes the size of ${name}`);
-    check((await text(page, '#size-note')).includes(fondumpSays[0]), `the note on ${name}: ${await text(page, '#size-note')}`);
-    await convert(page);
-    sameBytes((await download(page, '#converted-button')).bytes, fonconv(file, name).converted, `the conversion of ${name}`);
-    const note = await text(page, '#result-size-note');
-    check(note.includes(fondumpSays[0]) && note.includes('all 200 entries'), `the conversion's note on ${name}: ${note}`);
-    check(!(await shown(page, '#caution')), `no caution for ${name}`);
+    check((await state(page)) === 'not-a-phonebook', `the state is ${await state(page)}`);
+    const verdict = await text(page, '#verdict');
+    check(verdict === `This is not a phonebook: ${holds}, and a phonebook holds exactly 23,600 bytes (200 entries of 118 bytes).`,
+      `the verdict: ${verdict}`);
+    // One thing said of the file: not a phonebook, and nowhere one of the newer kind.
+    check(!(await text(page, '#summary')).includes('4.2 kind'), 'the summary does not call it a 4.2 phonebook');
+    check(!(await page.$eval('#entries-section', (details) => details.open)), 'its bytes are shown as entries only when asked');
+    check(await page.$eval('#another-button', (button) => button.classList.contains('primary')), '"Open another file" is the primary action');
+    const details = await page.$$eval('#details-list li', (items) => items.map((item) => item.textContent));
+    for (const note of fondumpNotes(file, '--layout', '4x').filter((line) => line.startsWith('holds ')))
+      check(details.includes(asReadable(note)), `the details hold fondump's note "${note}": ${details.join(' | ')}`);
+    const refused = fondumpNotes(file).find((line) => line.includes('it is not a phonebook'));
+    if (refused) check(details[0] === `${asReadable(refused).slice(0, -1)}; it is shown here read as the older 4.x kind.`,
+      `the details say why fondump would not list it: ${details[0]}`);
+    check(details.every((line) => !/--|fondump /.test(line)), `no command in the details: ${details.join(' | ')}`);
+    await page.click('#convert-button');
+    await waitForState(page, 'caution', 'Convert anyway…');
+    check((await text(page, '#caution-heading')) === `Convert ${name} although it is not a phonebook?`, 'the caution\'s heading');
+    check((await text(page, '#caution-text')).includes('most likely nonsense'), 'the caution says what will happen');
+    check((await focused(page)) === 'cancel-button', 'the focus is on "Don\'t convert"');
+    await page.click('#cancel-button');
+    await waitForState(page, 'not-a-phonebook', '"Don\'t convert"');
   });
-  // fondump lists part.fon only when told the layout; the page says why it shows it as 4.x.
-  const refused = fondump(files.part).err.match(/^fondump: part\.fon (holds .*: it is not a phonebook)/);
-  check(refused, 'fondump refuses part.fon without a layout');
+  // Converted anyway, the result is fonconv's, with fondump's note on the size behind its details.
   await openFile(page, files.part);
-  check((await text(page, '#size-note')).startsWith(`part.fon ${refused[1]}; it is shown as fondump --layout 4x shows it.`),
-    `the note says why part.fon is shown as 4.x: ${await text(page, '#size-note')}`);
-  // The page chose the layout, not the user: the layout line does not say "as asked".
-  check((await text(page, '#layout-note')) === "part.fon read as version 4.x, since its size is no phonebook's.",
-    `the layout line of part.fon: ${await text(page, '#layout-note')}`);
-  // A phonebook of 23,600 bytes has no note on its size; the odd sample's note is fondump's on
-  // its one date text longer than its places.
-  await openFile(page, files.odd);
-  const dateNote = fondump(files.odd).err.match(/^fondump: odd\.fon: (the length byte of DateText70 .*)$/m);
-  check(dateNote, 'fondump notes the date text of the odd sample that is longer than its places');
-  check((await text(page, '#size-note')) === `odd.fon ${dateNote[1]}.`,
-    `the odd sample's note is fondump's alone: ${await text(page, '#size-note')}`);
-  await page.close();
+  await convert(page, { anyway: true });
+  const note = (await page.$$eval('#result-details-list li', (items) => items.map((item) => item.textContent))).join(' ');
+  check(note.includes(asReadable(fondumpNotes(files.part, '--layout', '4x')[0]).slice(0, -1)) && note.includes('all 200 entries'),
+    `the conversion's details: ${note}`);
+  await closePage(page);
 });
 
-test('the month chosen gives the date of entries without one', async () => {
-  const page = await openPage();
+test('the month chosen gives the date of entries without one; a month cleared takes the result away', async (b) => {
+  const page = await openPage(b);
   const today = new Date();
   const thisMonth = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}`;
   check((await page.$eval('#start-month', (input) => input.value)) === thisMonth, 'the month is this month');
@@ -381,28 +574,185 @@ test('the month chosen gives the date of entries without one', async () => {
   // Entry 4 of the sample has an empty date text. June 2024 is day 45,442 (0x82 0xB1), and a
   // year past 2078 gives no date (0xFFFF).
   for (const [month, shownDate, bytes] of [['2024-06', '2024-06-01', [0x82, 0xb1]], ['2079-01', null, [0xff, 0xff]]]) {
-    await page.$eval('#start-month', (input, value) => { input.value = value; }, month);
-    await convert(page);
+    // A new month typed in redoes a conversion shown; the first is asked for.
+    await page.$eval('#start-month', (input, value) => { input.value = value; input.dispatchEvent(new Event('input', { bubbles: true })); }, month);
+    if ((await state(page)) !== 'converted') await convert(page);
     const line = await text(page, '#default-date');
-    check(shownDate ? line.includes(shownDate) : line.includes('get none'), `the default date for ${month}: ${line}`);
+    check(shownDate ? line.includes(shownDate) : line.includes('will get none'), `the default date for ${month}: ${line}`);
     const converted = (await download(page, '#converted-button')).bytes;
     const at = 3 * EntrySize + 70;
     check(converted[at] === bytes[0] && converted[at + 1] === bytes[1], `Date70 of entry 4 for ${month}: ${converted[at]} ${converted[at + 1]}`);
   }
-  await page.close();
+  // Cleared, the month takes the conversion and its downloads with it.
+  await page.$eval('#start-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  await waitForState(page, 'opened', 'the month cleared');
+  check(!(await shown(page, '#result')) && !(await shown(page, '#preview-section')), 'no result is left once the month is cleared');
+  check((await text(page, '#default-date')).startsWith('Give a month'), 'the page asks for a month');
+  await page.click('#convert-button');
+  check((await state(page)) === 'opened' && (await focused(page)) === 'start-month', 'Convert without a month asks for one');
+  await closePage(page);
 });
 
-test('the page works opened from file://', async () => {
-  const page = await openPage(fileUrl);
+test('"Open another file" goes back to the start; the same file chosen again is read again', async (b) => {
+  const page = await openPage(b);
+  const file = fixture('again.fon', sample);
+  await openFile(page, file);
+  await convert(page);
+  await page.click('#another-button');
+  await waitForState(page, 'empty', 'Open another file');
+  check(await shown(page, '#drop-zone') && !(await shown(page, '#file-view')), 'the drop target is back');
+  check((await focused(page)) === 'file-input', 'the focus is on the file picker');
+  // The file changed on disk and chosen again: the page reads it again.
+  await openFile(page, file);
+  check((await text(page, '#verdict')).startsWith('A phonebook of the older 4.x kind'), 'the first reading');
+  fs.writeFileSync(file, Buffer.alloc(100));
+  await openFile(page, file);
+  check((await text(page, '#verdict')).startsWith('This is not a phonebook: it holds 100 bytes'), `the second reading: ${await text(page, '#verdict')}`);
+  await closePage(page);
+});
+
+test('counts are in the reader\'s numbers and words', async (b) => {
+  // A reader in Germany groups thousands with a dot.
+  const page = await openPage(b, {
+    beforeLoad: () => Object.defineProperty(navigator, 'languages', { get: () => ['de-DE', 'de'] }),
+  });
+  await openFile(page, files.part);
+  const verdict = await text(page, '#verdict');
+  check(verdict === 'This is not a phonebook: it holds 1.000 bytes, and a phonebook holds exactly 23.600 bytes (200 entries of 118 bytes).',
+    `the verdict for a German reader: ${verdict}`);
+  check((await text(page, '#file-eyebrow')) === 'Opened, 1.000 bytes', `the size: ${await text(page, '#file-eyebrow')}`);
+  await openFile(page, files.oneByte);
+  check((await text(page, '#file-eyebrow')) === 'Opened, 1 byte', 'one byte');
+  const sample1 = fixture('single.fon', (() => { const bytes = Buffer.alloc(PhoneFileSize); bytes.set(sample.subarray(0, EntrySize)); return bytes; })());
+  await openFile(page, sample1);
+  check((await text(page, '#verdict')) === 'A phonebook of the older 4.x kind, 1 entry used.', `one entry: ${await text(page, '#verdict')}`);
+  const caption = await text(page, '#entries-caption');
+  check(caption.includes(': 1 entry ('), `the caption of one entry: ${caption}`);
+  await closePage(page);
+});
+
+test('the converted entries mark what the conversion changed, with a legend', async (b) => {
+  const page = await openPage(b);
+  for (const file of [files.sample, files.adversarial]) await round(path.basename(file), async () => {
+    await openFile(page, file);
+    await setChecked(page, '#show-empty', false);
+    await convert(page);
+    check(await shown(page, '#legend'), 'the legend is shown');
+    // fondump's own two listings tell which fields changed: the same field (or the one it moved
+    // to) shown otherwise.
+    const before = new Map(JSON.parse(fondump(file, '--layout', '4x', '--all', '--json').out).entries.map((entry) => [entry.entry, entry]));
+    const after = JSON.parse(fondump(file, '--converted', '--json').out).entries;
+    const marks = await page.$$eval('#preview-table tbody tr', (rows) => rows.map((row) =>
+      [...row.cells].map((cell) => (/change-(\w+)/.exec(cell.className) || [null, ''])[1])));
+    const names = Object.keys(after[0]).filter((name) => name !== 'rest');
+    after.forEach((entry, row) => {
+      names.forEach((name, column) => {
+        const was = before.get(entry.entry);
+        const expected = name === 'Date70' ? 'date' : name === 'Letter56' ? 'letter' : name === 'Long111' ? 'moved'
+          : name !== 'entry' && name in was && JSON.stringify(was[name]) !== JSON.stringify(entry[name]) ? 'strip' : '';
+        check(marks[row][column] === expected, `entry ${entry.entry}, ${name}: marked "${marks[row][column]}", expected "${expected}"`);
+      });
+    });
+    check(marks.flat().includes('strip'), 'some text is marked as stripped');
+  });
+  await closePage(page);
+});
+
+test('at 375 pixels the entry number stays in view and the table shows that it scrolls', async (b) => {
+  const page = await openPage(b, { width: 375 });
+  await openFile(page, files.full);
+  await convert(page);
+  for (const table of ['#preview-table', '#entries-table']) await round(table, async () => {
+    const frame = `${table.slice(0, -6)}-frame`;
+    const result = await page.$eval(table, async (element) => {
+      const box = element.closest('.table-frame');
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const before = { more: box.classList.contains('more-right'), hint: !box.nextElementSibling.hidden };
+      box.scrollLeft = box.scrollWidth;
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const cell = element.tBodies[0].rows[0].cells[0];
+      return {
+        before, scrolled: box.scrollLeft, left: cell.getBoundingClientRect().left - box.getBoundingClientRect().left,
+        moreLeft: box.classList.contains('more-left'), moreRight: box.classList.contains('more-right'), number: cell.textContent,
+      };
+    });
+    check(result.before.more && result.before.hint, `${frame}: the frame shows it scrolls (${JSON.stringify(result.before)})`);
+    check(result.scrolled > 100, 'the table scrolled sideways');
+    check(Math.abs(result.left) <= 2 && result.number === '1', `the entry number stays at the left: ${JSON.stringify(result)}`);
+    check(result.moreLeft && !result.moreRight, `the shadow moved to the left: ${JSON.stringify(result)}`);
+  });
+  await closePage(page);
+});
+
+// The names in the zip and their bytes come from fonconv, each run in a folder of its own on
+// a copy named as the page names the converted file.
+test('several files: listed with their kind; "Convert all" gives one zip of what fonconv writes', async (b) => {
+  const pair = [fixture('OTHER.FON', sample), fixture('OTHER.OLD', sample)];
+  const chosen = [files.sample, files.fullOther, fixture('PHONE2.OLD', adversarialPhonebook()), files.converted, files.picture, files.empty, ...pair];
+  const page = await openPage(b);
+  await openFiles(page, ...chosen);
+  const rows = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)));
+  const sampleUsed = JSON.parse(fondump(files.sample, '--json').out).entries.length;
+  const expectedRows = [
+    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, 'Converted to phone.fon, with the backup phone.old'],
+    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', 'Converted to FULL.FON, with the backup FULL.OLD'],
+    ['PHONE2.OLD', null, 'Converted to PHONE2.FON, with the backup PHONE2.OLD'],
+    ['new.fon', `a phonebook of the newer 4.2 kind, ${sampleUsed} entries used`, 'Not converted: it seems to be converted already (a phonebook of the 4.2 kind).'],
+    ['picture.png', 'not a phonebook (5,000 bytes)', 'Not converted: it is not a phonebook: it holds 5,000 bytes, not 23,600.'],
+    ['empty.fon', 'not a phonebook (0 bytes)', 'Not converted: it is empty, not a phonebook.'],
+    ['OTHER.FON', null, 'Not converted: OTHER.OLD is here too, under the name its backup OTHER.OLD would take: fonconv converts no file whose backup is there already.'],
+    ['OTHER.OLD', null, 'Not converted: OTHER.FON is here too, under the name its converted file OTHER.FON would take: fonconv converts no file whose backup is there already.'],
+  ];
+  check(rows.length === expectedRows.length, `${rows.length} files listed`);
+  expectedRows.forEach((expected, i) => expected.forEach((cell, j) => {
+    if (cell !== null) check(rows[i][j] === cell, `row ${i + 1}, column ${j + 1}: "${rows[i][j]}", expected "${cell}"`);
+  }));
+  check((await text(page, '#convert-all-button')) === 'Convert all 3 phonebooks', await text(page, '#convert-all-button'));
+  await page.click('#convert-all-button');
+  await waitForState(page, 'many-converted', 'Convert all');
+  const skipped = await page.$$eval('#skipped-list li', (items) => items.map((item) => item.textContent));
+  check(skipped.length === 5 && skipped[0].startsWith('new.fon: it seems to be converted already'), `the files not converted: ${skipped.join(' | ')}`);
+  const zip = await download(page, '#zip-button');
+  check(zip.name === 'converted.zip', `the zip is named ${zip.name}`);
+  const inside = unzipSync(new Uint8Array(zip.bytes));
+  const expected = new Map();
+  for (const [file, phoneName] of [[chosen[0], 'phone.fon'], [chosen[1], 'FULL.FON'], [chosen[2], 'PHONE2.FON']]) {
+    const made = fonconv(file, phoneName);
+    expected.set(phoneName, made.converted);
+    expected.set(made.backupName, made.backup);
+  }
+  sameJson(Object.keys(inside).sort(), [...expected.keys()].sort(), 'the names in the zip');
+  for (const [name, bytes] of expected) sameBytes(inside[name], bytes, `${name} in the zip`);
+  await closePage(page);
+});
+
+test('two files dropped are both opened; one file dropped opens it', async (b) => {
+  const page = await openPage(b);
+  await dropFiles(page, [files.sample, files.picture]);
+  await waitForState(page, 'many', 'two files dropped');
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  check((await state(page)) === 'many' && (await text(page, '#many-heading')) === '2 files', 'both files are listed, and stay listed');
+  await dropFiles(page, [files.full], 'body');
+  await waitForState(page, 'opened', 'a file dropped on the list');
+  check((await text(page, '#file-name')) === 'PHONE.FON', 'the file dropped is opened');
+  await closePage(page);
+});
+
+test('the page works opened from file://', async (b) => {
+  const page = await openPage(b, { url: fileUrl });
   await openFile(page, files.full);
   await convert(page);
   sameBytes((await download(page, '#converted-button')).bytes, fonconv(files.full, 'PHONE.FON').converted, 'the conversion from file://');
-  check(page.problems.length === 0, page.problems.join('\n'));
-  await page.close();
+  await openFiles(page, files.sample, files.fullOther);
+  await page.click('#convert-all-button');
+  await waitForState(page, 'many-converted', 'Convert all from file://');
+  const inside = unzipSync(new Uint8Array((await download(page, '#zip-button')).bytes));
+  sameBytes(inside['FULL.FON'], fonconv(files.fullOther, 'FULL.FON').converted, 'the zip from file://');
+  await closePage(page);
 });
 
-test('keyboard alone opens the controls, converts and downloads; every control has a name', async () => {
-  const page = await openPage();
+test('keyboard alone opens, converts and downloads; every control has a name', async (b) => {
+  const page = await openPage(b);
   const unnamed = await page.evaluate(() => [...document.querySelectorAll('input, button, [role=region]')]
     .filter((element) => {
       if (element.tagName === 'INPUT') return element.labels.length === 0;
@@ -411,57 +761,244 @@ test('keyboard alone opens the controls, converts and downloads; every control h
     }).map((element) => element.id));
   check(unnamed.length === 0, `controls without a name: ${unnamed}`);
   await page.keyboard.press('Tab');
-  check(await page.evaluate(() => document.activeElement.id === 'file-input'), 'Tab goes first to the file picker');
+  check((await focused(page)) === 'file-input', 'Tab goes first to the file picker');
   await openFile(page, files.sample);
-  const tabTo = async (id) => {
-    for (let i = 0; i < 40; ++i) {
-      if (await page.evaluate((want) => document.activeElement.id === want, id)) return;
+  check((await focused(page)) === 'file-name', 'the focus moves to the file opened');
+  // Forward with Tab, or back with Shift+Tab: past the page's last control the focus would
+  // leave for the browser's own.
+  const tabTo = async (id, back = false) => {
+    for (let i = 0; i < 60; ++i) {
+      if ((await focused(page)) === id) return;
+      if (back) await page.keyboard.down('Shift');
       await page.keyboard.press('Tab');
+      if (back) await page.keyboard.up('Shift');
     }
     throw new Error(`Tab never reaches #${id}`);
   };
+  await tabTo('details-summary');
+  await page.keyboard.press('Enter');
+  check(await page.$eval('#details', (details) => details.open), 'Enter opens the details');
   await tabTo('convert-button');
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.activeElement.id === 'result-heading');
+  await waitForState(page, 'converted', 'Enter on Convert');
+  check((await focused(page)) === 'result-heading', 'the focus moves to the result');
   await tabTo('converted-button');
-  const begun = new Promise((resolve) => cdp.once('Browser.downloadWillBegin', resolve));
+  const saved = await b.catchDownload(page, () => page.keyboard.press('Enter'), 'Enter on the converted file\'s button');
+  check(saved.name === 'phone.fon', 'Enter on the button downloads the converted file');
+  await tabTo('another-button', true);
   await page.keyboard.press('Enter');
-  check((await begun).suggestedFilename === 'phone.fon', 'Enter on the button downloads the converted file');
-  await page.close();
+  await waitForState(page, 'empty', 'Enter on "Open another file"');
+  check((await focused(page)) === 'file-input', 'the focus is back on the file picker');
+  await closePage(page);
 });
 
-test('readable at 360 pixels; screenshots at 1280 and 375', async () => {
-  for (const width of [1280, 375, 360]) {
-    const page = await openPage(pageUrl, width);
-    await openFile(page, files.sample);
-    await convert(page);
+// ---- Editing and building, checked by fondump on the result and by fonbuild where it is built
+
+const fonbuildBuilt = fs.existsSync(tool('fonbuild'));
+
+// fonbuild's own result for the CSV, over the base when one is given: its bytes, or its
+// messages on standard error. Null when fonbuild is not built.
+function fonbuild(csvText, base = null) {
+  if (!fonbuildBuilt) return null;
+  const dir = fs.mkdtempSync(path.join(scratch, 'fonbuild-'));
+  fs.writeFileSync(path.join(dir, 'edit.csv'), csvText);
+  const args = base ? ['--base', base] : [];
+  const result = run('fonbuild', [...args, 'edit.csv', '-o', 'out.fon'], { cwd: dir });
+  return result.status === 0 ? { bytes: fs.readFileSync(path.join(dir, 'out.fon')) } : { err: result.stderr.toString() };
+}
+
+async function editEntry(page, number, values) {
+  await openDisclosure(page, '#entries-section');
+  await openDisclosure(page, '#edit-section');
+  await page.$eval('#edit-entry', (input, value) => { input.value = value; }, String(number));
+  await page.click('#edit-open-button');
+  await page.waitForFunction(() => !document.getElementById('edit-form').hidden);
+  for (const [name, value] of Object.entries(values)) {
+    await page.$eval(`#edit-${name}`, (input) => { input.value = ''; });
+    await page.type(`#edit-${name}`, value);
+  }
+  await page.click('#edit-save-button');
+}
+
+test('an entry edited in the page is what fonbuild makes of the same edit; bad values are refused with fonbuild\'s message', async (b) => {
+  for (const [file, layout, edits, bad] of [
+    [files.sample, '4x', { Text0: 'Zed Street Hall', Word52: '7', Code56: '2', DateText70: '01/02/93', Long79: '-5' },
+      ['Word52', '70000']],
+    [files.converted, '42', { Text30: '555-0199', Letter56: 'E', Date70: '2001-02-03', Long111: '123456' },
+      ['Letter56', 'X']],
+  ]) await round(path.basename(file), async () => {
+    const name = path.basename(file);
+    const page = await openPage(b);
+    await openFile(page, file);
+    // A bad value: refused with fonbuild's message, the entry left as it was.
+    await editEntry(page, 2, { [bad[0]]: bad[1] });
+    await page.waitForFunction(() => !document.getElementById('edit-problems').hidden);
+    const problem = await text(page, '#edit-problems');
+    check(problem.startsWith(`${name}: entry 2, ${bad[0]} "${bad[1]}": `), `the message: ${problem}`);
+    check(await page.$eval(`#edit-${bad[0]}`, (input) => input.getAttribute('aria-invalid') === 'true'), 'the field is marked');
+    check((await focused(page)) === `edit-${bad[0]}`, 'the focus is on the field refused');
+    const csvBefore = fondump(file, '--layout', layout, '--all', '--csv').out.toString();
+    const refused = fonbuild(csvBefore.replace(/\n2,[^\n]*/, (row) => row), null);
+    if (refused) {
+      const header = csvBefore.split('\n')[0].split(',');
+      const rows = csvBefore.split('\n');
+      const cells = rows[2].split(',');
+      cells[header.indexOf(bad[0])] = bad[1];
+      rows[2] = cells.join(',');
+      const err = fonbuild(rows.join('\n')).err;
+      check(err && err.includes(problem.slice(name.length + 2)), `fonbuild says: ${err}; the page: ${problem}`);
+    }
+    // Good values: saved, and the edited file downloaded.
+    await page.click('#edit-cancel-button');
+    await editEntry(page, 2, edits);
+    await page.waitForFunction(() => document.body.dataset.edited === 'true');
+    const saved = await download(page, '#save-button');
+    check(saved.name === name, `the edited file is named ${saved.name}`);
+    const edited = fixture(name, saved.bytes);
+    const after = JSON.parse(fondump(edited, '--layout', layout, '--all', '--json').out).entries;
+    const before = JSON.parse(fondump(file, '--layout', layout, '--all', '--json').out).entries;
+    // Entry 2 has the values typed (the bytes past a shorter text keep what they held, as
+    // fonbuild leaves them, so its rest is not compared); every other entry is as it was.
+    for (const entry of after) {
+      const expected = { ...before[entry.entry - 1] };
+      if (entry.entry === 2) {
+        for (const [field, value] of Object.entries(edits)) expected[field] = typeof before[1][field] === 'number' ? Number(value) : value;
+        delete expected.rest;
+        delete entry.rest;
+      }
+      sameJson(entry, expected, `entry ${entry.entry} of the edited file, as fondump lists it`);
+    }
+    const made = fonbuild(fondump(edited, '--layout', layout, '--all', '--csv').out.toString(), file);
+    if (made) sameBytes(saved.bytes, made.bytes, 'the edited file and fonbuild\'s');
+    // The edited phonebook converted: what fonconv makes of the edited file.
+    if (layout === '4x') {
+      await convert(page);
+      sameBytes((await download(page, '#converted-button')).bytes, fonconv(edited, name).converted, 'the edited file converted');
+      sameBytes((await download(page, '#backup-button')).bytes, saved.bytes, 'the backup is the edited file');
+    }
+    await closePage(page);
+  });
+  if (!fonbuildBuilt) console.log('  (fonbuild is not built: the edits are checked by fondump alone)');
+});
+
+test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad one says why', async (b) => {
+  const page = await openPage(b);
+  // fondump's JSON carries every byte: the phonebook comes back as it was.
+  for (const file of [files.sample, files.converted, files.adversarial]) await round(path.basename(file), async () => {
+    const json = fixture(`${path.basename(file, path.extname(file))}.json`, fondump(file, '--json').out);
+    await openFile(page, json);
+    check((await text(page, '#file-name')) === path.basename(json).replace(/\.json$/, path.basename(file) === 'Phone.Fon' ? '.FON' : '.fon'),
+      `the built phonebook's name: ${await text(page, '#file-name')}`);
+    const saved = await download(page, '#save-button');
+    sameBytes(saved.bytes, fs.readFileSync(file), `${path.basename(json)} built`);
+  });
+  // CSV carries the fields only: what fondump lists of the built file is what it listed.
+  const csv = fixture('book.csv', fondump(files.sample, '--csv').out);
+  await openFile(page, csv);
+  check((await text(page, '#verdict')).startsWith('A phonebook of the older 4.x kind'), await text(page, '#verdict'));
+  const built = fixture('book.fon', (await download(page, '#save-button')).bytes);
+  sameBytes(fondump(built, '--csv').out, fondump(files.sample, '--csv').out.toString().replace(/^/, ''), 'the CSV of the built file');
+  const made = fonbuild(fs.readFileSync(csv, 'utf8'));
+  if (made) sameBytes(fs.readFileSync(built), made.bytes, 'the file built and fonbuild\'s');
+  // A bad CSV: fonbuild's messages, and the way back.
+  const bad = fixture('bad.csv', fondump(files.sample, '--csv').out.toString().replace(/\n1,([^,]*),([^,]*),2400,/, '\n1,$1,$2,99999,'));
+  await openFile(page, bad);
+  check((await state(page)) === 'failed' && (await text(page, '#failure-heading')) === 'bad.csv does not make a phonebook', 'the failure');
+  const messages = await page.$$eval('#failure-list li', (items) => items.map((item) => item.textContent));
+  check(messages.length === 1 && messages[0].startsWith('bad.csv:2: entry 1, Word50 "99999": '), `fonbuild's message: ${messages.join(' | ')}`);
+  const said = fonbuild(fs.readFileSync(bad, 'utf8'));
+  if (said) check(said.err.includes(messages[0]), `fonbuild says: ${said.err}`);
+  await closePage(page);
+});
+
+// The page's states, each reached as a person reaches it and checked, with axe-core in each,
+// no sideways scrolling of the page, and a screenshot of each at 375 and 1280 pixels.
+async function walkStates(b, width, theme, shots) {
+  const page = await openPage(b, { width, theme });
+  const where = `${b.name}, ${width} px, ${theme}`;
+  const at = async (name, expected) => {
+    check((await state(page)) === expected, `${name}: the state is ${await state(page)}, not ${expected}`);
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
-    check(overflow <= 0, `at ${width} pixels the page is ${overflow} pixels too wide`);
-    if (width !== 360) await page.screenshot({ path: path.join(outDir, `page-${width}.png`), fullPage: width !== 1280 });
-    await page.close();
+    check(overflow <= 0, `${name}: the page is ${overflow} pixels too wide`);
+    await noAxeFindings(page, `${name} (${where})`);
+    if (shots) {
+      fs.mkdirSync(shotDir, { recursive: true });
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      await page.mouse.move(0, 0);
+      await page.screenshot({ path: path.join(shotDir, `${name}-${width}-${theme}.png`), fullPage: true });
+    }
+  };
+  check(await shown(page, '#drop-zone') && await page.$eval('#drop-zone', (zone) => zone.contains(document.getElementById('file-input'))),
+    'nothing opened: the drop target, with the picker inside it');
+  check(await page.$eval('#drop-zone', (zone) => zone.getBoundingClientRect().height >= 220), 'the drop target is large');
+  await at('empty', 'empty');
+  await openFile(page, files.sample);
+  check((await text(page, '#verdict')) === `A phonebook of the older 4.x kind, ${JSON.parse(fondump(files.sample, '--json').out).entries.length} entries used.`,
+    `the verdict: ${await text(page, '#verdict')}`);
+  await at('opened', 'opened');
+  // Editing, with a value refused.
+  await editEntry(page, 2, { Word52: '70000' });
+  await page.waitForFunction(() => !document.getElementById('edit-problems').hidden);
+  await at('edit', 'opened');
+  await page.click('#edit-cancel-button');
+  await page.$eval('#edit-section', (details) => { details.open = false; });
+  await convert(page);
+  check((await text(page, '#converted-button')) === 'Download phone.fon' && (await text(page, '#backup-button')) === 'Download the backup phone.old',
+    'the downloads are named');
+  await at('converted', 'converted');
+  await openFile(page, files.converted);
+  await page.click('#convert-button');
+  await waitForState(page, 'caution', 'Convert on a 4.2 file');
+  await at('caution', 'caution');
+  await openFile(page, files.picture);
+  check((await text(page, '#verdict')).startsWith('This is not a phonebook'), 'a picture is no phonebook');
+  await at('not-a-phonebook', 'not-a-phonebook');
+  await openFiles(page, files.sample, files.fullOther, files.converted, files.picture, files.empty);
+  await at('many', 'many');
+  await page.click('#convert-all-button');
+  await waitForState(page, 'many-converted', 'Convert all');
+  await at('many-converted', 'many-converted');
+  // A file that cannot be read (gone, or changed, since it was chosen).
+  await page.evaluate(() => {
+    File.prototype.slice = () => ({ arrayBuffer: () => Promise.reject(new DOMException('The file could not be read.', 'NotReadableError')) });
+  });
+  await openFile(page, files.sample);
+  check((await text(page, '#failure-heading')) === 'Could not read phone.fon', 'the failure names the file');
+  check((await text(page, '#failure-text')).includes('may not read it'), `the failure says why: ${await text(page, '#failure-text')}`);
+  check((await focused(page)) === 'failure-heading', 'the focus is on the failure');
+  await at('failed', 'failed');
+  await page.click('#failure-another-button');
+  await waitForState(page, 'empty', 'Open another file after the failure');
+  await closePage(page);
+}
+
+test('every state, at 320, 375 and 1280 pixels, light and dark: checked, axe-clean, screenshots', async (b) => {
+  for (const width of [375, 1280, 320]) {
+    for (const theme of b.themes) await round(`${width} px, ${theme}`, () => walkStates(b, width, theme, b.name === 'chromium' && width !== 320));
   }
 });
 
 test('no request leaves the page after it has loaded', async () => {
   check(lateRequests.length === 0, `requests after load: ${lateRequests.join(', ')}`);
-  check(server.served.every((url) => ['/', '/page.css', '/fonconv-core.js', '/core.js', '/page.js'].includes(url)),
+  check(server.served.every((url) => ['/', '/page.css', '/fonconv-core.js', '/vendor/fflate.js', '/core.js', '/page.js'].includes(url)),
     `the server was asked for ${[...new Set(server.served)].join(', ')}`);
 });
 
 // ---- Figures (measured, not asserted) ------------------------------------------------------
 
-async function figures() {
+async function figures(b) {
   const core = fs.readFileSync(path.join(pageDir, 'fonconv-core.js'), 'latin1');
   const base64 = core.match(/data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/);
   const wasm = base64 ? Buffer.from(base64[1], 'base64').length : 0;
   console.log(`figure: fonconv-core.js ${core.length} bytes, the WebAssembly module inside it ${wasm} bytes`);
-  const page = await openPage();
+  const page = await openPage(b);
   await openFile(page, files.full);
   await setChecked(page, '#show-empty', true);
   const times = [], moduleTimes = [];
   for (let i = 0; i < 15; ++i) {
     await page.evaluate(() => performance.clearMeasures());
-    await convert(page);
+    await page.evaluate(() => { delete document.body.dataset.state; document.getElementById('convert-button').click(); });
+    await waitForState(page, 'converted', 'Convert');
     const [whole, alone] = await page.evaluate(() =>
       ['fonconv-convert', 'fonconv-convert-module'].map((name) => performance.getEntriesByName(name)[0].duration));
     times.push(whole);
@@ -469,14 +1006,16 @@ async function figures() {
   }
   times.sort((a, b) => a - b);
   moduleTimes.sort((a, b) => a - b);
-  console.log(`figure: in the page, the module's conversion of a full phonebook: median ${moduleTimes[7].toFixed(2)} ms ` +
+  console.log(`figure: in ${b.name}, the page's, module's conversion of a full phonebook: median ${moduleTimes[7].toFixed(2)} ms ` +
     '(the browser counts time in steps of 0.1 ms)');
-  console.log(`figure: Convert on a full phonebook (200 entries, preview of all 200 included): median ${times[7].toFixed(1)} ms, ` +
+  console.log(`figure: in ${b.name}, Convert on a full phonebook (200 entries, preview of all 200 included): median ${times[7].toFixed(1)} ms, ` +
     `fastest ${times[0].toFixed(1)} ms, slowest ${times[14].toFixed(1)} ms over 15 runs`);
-  await page.close();
+  await closePage(page);
+}
 
+async function moduleFigures() {
   // The module alone, under node's engine (the browser's), over many conversions.
-  const createFonconvCore = createRequire(import.meta.url)(path.join(pageDir, 'fonconv-core.js'));
+  const createFonconvCore = require(path.join(pageDir, 'fonconv-core.js'));
   const module = await createFonconvCore();
   const name = module._malloc(16);
   module.stringToUTF8('FULL.FON', name, 16);
@@ -495,21 +1034,30 @@ async function figures() {
 
 let passed = 0, failed = 0;
 try {
-  // FONCONV_WEB_CASES=word runs only the cases whose names hold the word.
-  for (const { name, body } of cases.filter(({ name }) => name.includes(process.env.FONCONV_WEB_CASES || ''))) {
+  for (const name of browserNames) {
+    const b = await startBrowser(name);
     try {
-      const start = Date.now();
-      await body();
-      ++passed;
-      console.log(`ok: ${name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-    } catch (error) {
-      ++failed;
-      console.log(`FAILED: ${name}\n  ${String(error.stack || error).split('\n').slice(0, 4).join('\n  ')}`);
+      console.log(`browser: ${name} ${await b.browser.version()}`);
+      // FONCONV_WEB_CASES=word runs only the cases whose names hold the word.
+      for (const { name: title, body } of cases.filter(({ name: title }) => title.includes(process.env.FONCONV_WEB_CASES || ''))) {
+        try {
+          const start = Date.now();
+          await body(b);
+          ++passed;
+          console.log(`ok: [${name}] ${title} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
+        } catch (error) {
+          ++failed;
+          console.log(`FAILED: [${name}] ${title}\n  ${String(error.stack || error).split('\n').slice(0, 4).join('\n  ')}`);
+        }
+      }
+      if (!process.env.FONCONV_WEB_CASES) await figures(b);
+    } finally {
+      if (b.close) await b.close();
+      await b.browser.close();
     }
   }
-  await figures();
+  if (!process.env.FONCONV_WEB_CASES) await moduleFigures();
 } finally {
-  await browser.close();
   await server.close();
   fs.rmSync(scratch, { recursive: true, force: true });
 }
