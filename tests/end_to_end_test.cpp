@@ -100,6 +100,11 @@ TEST(EndToEnd, UnreadableAndReadOnlyPhoneFiles) {
                                  "   Error reading PHONE.FON: Permission denied\r\n"
                                  "   The file has not been changed.\r\n");
     EXPECT_EQ(result.status, 0);
+    struct stat status {};
+    stat((folder.path() + "/PHONE.FON").c_str(), &status);
+    EXPECT_EQ(status.st_mode & 0777, 0u) << "the unreadable file keeps its permissions";
+    // Readable again for the listing: the test itself may run as the file's owner, not root.
+    chmod((folder.path() + "/PHONE.FON").c_str(), 0600);
     EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}}));
   }
   {

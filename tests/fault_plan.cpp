@@ -6,10 +6,12 @@
 //                     name (EIO, ENOSPC, ...), "short" (a read or write of half the bytes asked
 //                     for) or "pause" (the process stops itself with SIGSTOP before the call, then
 //                     makes it as usual).
-//   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line.
+//   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line; a sync
+//                     also says what it was of: "sync folder" or "sync file".
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -107,14 +109,20 @@ void ReadPlan() {
 }
 
 // What this call of `operation` is to do: 0 to go on, else an errno or kShort. A pause stops
-// the process here and then goes on.
-int Planned(Operation operation) {
+// the process here and then goes on. `detail` goes on the call's line in the log.
+int Planned(Operation operation, const char* detail = nullptr) {
   if (!plan.read) ReadPlan();
   long call = ++plan.calls[operation];
   if (plan.log >= 0) {
-    char line[16];
+    char line[32];
     std::size_t length = std::strlen(kOperationNames[operation]);
     std::memcpy(line, kOperationNames[operation], length);
+    if (detail != nullptr) {
+      line[length++] = ' ';
+      const std::size_t size = std::strlen(detail);
+      std::memcpy(line + length, detail, size);
+      length += size;
+    }
     line[length] = '\n';
     if (write(plan.log, line, length + 1) < 0) {
     }
@@ -132,8 +140,8 @@ int Planned(Operation operation) {
 }
 
 // Fails the call with the planned error, if any.
-bool Fails(Operation operation) {
-  int fault = Planned(operation);
+bool Fails(Operation operation, const char* detail = nullptr) {
+  int fault = Planned(operation, detail);
   if (fault <= 0) return false;
   errno = fault;
   return true;
@@ -188,7 +196,9 @@ ssize_t SysWrite(int descriptor, const void* buffer, size_t size) {
   return write(descriptor, buffer, size);
 }
 int SysSync(int descriptor) {
-  if (Fails(kSync)) return -1;
+  struct stat status {};
+  const bool folder = fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode);
+  if (Fails(kSync, folder ? "folder" : "file")) return -1;
   return fsync(descriptor);
 }
 int SysSetOwner(int descriptor, uid_t owner, gid_t group) {

@@ -117,7 +117,11 @@ inline std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-inline const std::string kOldFile = OldAda().bytes + OldBad().bytes + std::string(198 * 118, '\0');
+// As phonebooks are used: entries deleted in between leave zero entries before used ones, and
+// the last entry is used: 1 Ada, 2 bad, 3-100 zero, 101 Ada, 102-199 zero, 200 bad.
+inline const std::string kOldFile = OldAda().bytes + OldBad().bytes + std::string(98 * 118, '\0') +
+                                    OldAda().bytes + std::string(98 * 118, '\0') + OldBad().bytes;
 inline std::string NewFile() {
-  return NewAda().bytes + NewBad().bytes + Repeat(NewZeroEntry(), 198);
+  return NewAda().bytes + NewBad().bytes + Repeat(NewZeroEntry(), 98) + NewAda().bytes +
+         Repeat(NewZeroEntry(), 98) + NewBad().bytes;
 }

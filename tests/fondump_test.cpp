@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_records.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
 
@@ -66,34 +67,8 @@ std::string FirstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
 
-// RFC 4180: fields split at commas, records at CR LF, quoted fields with doubled quotes.
 std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
-  std::vector<std::vector<std::string>> records(1, std::vector<std::string>(1));
-  bool quoted = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        records.back().back() += '"';
-        ++i;
-      } else if (c == '"') {
-        quoted = false;
-      } else {
-        records.back().back() += c;
-      }
-    } else if (c == '"') {
-      quoted = true;
-    } else if (c == ',') {
-      records.back().emplace_back();
-    } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      records.emplace_back(1);
-      ++i;
-    } else {
-      records.back().back() += c;
-    }
-  }
-  records.pop_back();  // after the last CR LF
-  return records;
+  return ReadCsvRecords(text);
 }
 
 // A version 4.x entry with code-page-437 letters, a control character and a quote in its texts.
@@ -126,11 +101,13 @@ TEST(Fondump, CsvOfBothLayoutsParsesBackToTheFields) {
   RunResult old_csv = Dump(folder, {"--csv", "OLD.FON"});
   EXPECT_EQ(old_csv.status, 0);
   auto rows = ParseCsv(old_csv.output);
-  ASSERT_EQ(rows.size(), 2u) << old_csv.output;  // the header and Ada; entry 2 has no texts
+  // The header and Ada, at 1 and at 101; entries 2 and 200 have no texts.
+  ASSERT_EQ(rows.size(), 3u) << old_csv.output;
   EXPECT_EQ(Join(rows[0]), kHeader4x);
   EXPECT_EQ(Join(rows[1]),
             "1,  Ada Byron  , 555-0101 ,65535,4660,22136,1,Notes,12/25/89,-1,7,9,"
             "Springfield   ,258");
+  EXPECT_EQ(rows[2][0], "101");
 
   RunResult new_csv = Dump(folder, {"--csv", "--all", "NEW.FON"});
   rows = ParseCsv(new_csv.output);
@@ -141,7 +118,7 @@ TEST(Fondump, CsvOfBothLayoutsParsesBackToTheFields) {
             "Springfield,0,0,258,65535");
   EXPECT_EQ(Join(rows[2]), "2,,,0,0,,,,-2147483648,0,0,,0,0,0,0");
   EXPECT_EQ(rows[200][0], "200");
-  EXPECT_EQ(rows[200][5], "N");
+  EXPECT_EQ(Join(rows[200]), "200,,,0,0,,,,-2147483648,0,0,,0,0,0,0");
 
   RunResult cp = Dump(folder, {"--csv", "CP.FON"});
   rows = ParseCsv(cp.output);
@@ -160,7 +137,8 @@ TEST(Fondump, JsonIsValidAndNamesEveryField) {
   ASSERT_FALSE(document.is_discarded()) << run.output;
   EXPECT_EQ(document["layout"], "4.x");
   EXPECT_EQ(document["converted"], false);
-  ASSERT_EQ(document["entries"].size(), 1u);
+  ASSERT_EQ(document["entries"].size(), 2u);
+  EXPECT_EQ(document["entries"][1]["entry"], 101);
   const auto& ada = document["entries"][0];
   EXPECT_EQ(ada["entry"], 1);
   EXPECT_EQ(ada["Text0"], "  Ada Byron  ");
@@ -295,8 +273,10 @@ TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
   }
 }
 
-// Four version 4.x entries whose texts hold every byte value once, in order, in their full
-// length: 27, 19, 12 and 14 characters an entry.
+// Four version 4.x entries whose texts hold every byte value once, in their full length: 27,
+// 19, 12 and 14 characters an entry. In order, but CR trades places with the full stop, so
+// that LF (in Text0) and CR (first in Text57) each stand in a field without the other, and
+// without a comma or a quote.
 std::string EveryByteInTexts(std::string& expected_texts) {
   const struct { std::size_t offset, length; } texts[] = {{0, 27}, {30, 19}, {57, 12}, {87, 14}};
   std::string file;
@@ -305,7 +285,11 @@ std::string EveryByteInTexts(std::string& expected_texts) {
     Entry entry;
     for (const auto& t : texts) {
       std::string chars;
-      while (chars.size() < t.length && next < 256) chars += static_cast<char>(next++);
+      while (chars.size() < t.length && next < 256) {
+        const int byte = next == '\r' ? '.' : next == '.' ? '\r' : next;
+        chars += static_cast<char>(byte);
+        ++next;
+      }
       entry.Text(t.offset, static_cast<unsigned>(chars.size()), chars);
       expected_texts += chars;
     }
@@ -390,7 +374,7 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
   for (const Case& c : cases) {
     const RunResult run = Dump(folder, {"--csv", c.path}, c.input);
     EXPECT_EQ(run.errors.substr(0, c.errors.size()), c.errors) << c.path;
-    if (c.input.size() % 118 == 0) {
+    if (c.input == kOldFile) {
       EXPECT_EQ(run.output, from_file.output) << c.path;
     }
   }
@@ -707,10 +691,11 @@ TEST(Fondump, SeveralFilesAreShownInTurnAndABadOneIsNamed) {
   }
   // Files of one layout keep that layout's columns.
   const RunResult same = Dump(folder, {"--csv", "-q", "OLD.FON", "OLD.FON"});
-  EXPECT_EQ(same.output, "file," + kHeader4x + "\r\nOLD.FON," +
-                             Join(ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output)[1]) +
-                             "\r\nOLD.FON," +
-                             Join(ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output)[1]) + "\r\n");
+  const auto old_rows = ParseCsv(Dump(folder, {"--csv", "OLD.FON"}).output);
+  std::string both = "file," + kHeader4x + "\r\n";
+  for (int copy = 0; copy < 2; ++copy)
+    for (std::size_t r = 1; r < old_rows.size(); ++r) both += "OLD.FON," + Join(old_rows[r]) + "\r\n";
+  EXPECT_EQ(same.output, both);
 
   // JSON: an array of the objects that each file gives alone.
   run = Dump(folder, with({"--json"}));

@@ -228,7 +228,8 @@ TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
     renamed |= call == "rename";
     if (renamed && call != "write") from_rename += call + " ";
   }
-  EXPECT_EQ(from_rename, "rename sync create owner mode sync sync close ");
+  EXPECT_EQ(from_rename,
+            "rename sync folder create owner mode sync folder sync file close ");
 }
 
 // Names in folders are decoded from the locale's character set before they are compared; a

@@ -84,6 +84,9 @@ TEST_P(Utf8Locale, NamesAndKeys) {
       {"a\x98", "(refused)"},               // a lone continuation byte
       {"\xC3", "(refused)"},                // a character cut short
       {"\xC3\xA4\xA4", "(refused)"},        // one continuation byte too many
+      {"\xC3\x24", "(refused)"},            // a lead byte, then no continuation but $
+      {"\xC3\xE4", "(refused)"},            // a lead byte, then another
+      {"\xE0\x83\xA4", "(refused)"},        // ä in three bytes: overlong
       {"\xC0\x80", "(refused)"},            // an overlong zero
       {"\xE0\x81\x81", "(refused)"},        // an overlong A
       {"\xED\xA0\x80", "(refused)"},        // a surrogate
@@ -97,14 +100,14 @@ TEST_P(Utf8Locale, NamesAndKeys) {
   std::uint8_t key = 0;
   const std::uint8_t y_diaeresis[] = {0xC3, 0xBF}, o_slash[] = {0xC3, 0x98}, lone[] = {0x98},
                      box[] = {0xE2, 0x95, 0x94};
-  EXPECT_EQ(DecodeKeyBytes(y_diaeresis, 1, key), KeyBytes::kIncomplete);
-  EXPECT_EQ(DecodeKeyBytes(y_diaeresis, 2, key), KeyBytes::kCharacter);
+  EXPECT_EQ(DecodeKeyBytes(y_diaeresis, 1, false, key), KeyBytes::kIncomplete);
+  EXPECT_EQ(DecodeKeyBytes(y_diaeresis, 2, false, key), KeyBytes::kCharacter);
   EXPECT_EQ(key, 0x98);
-  EXPECT_EQ(DecodeKeyBytes(box, 2, key), KeyBytes::kIncomplete);
-  EXPECT_EQ(DecodeKeyBytes(box, 3, key), KeyBytes::kCharacter);
+  EXPECT_EQ(DecodeKeyBytes(box, 2, false, key), KeyBytes::kIncomplete);
+  EXPECT_EQ(DecodeKeyBytes(box, 3, true, key), KeyBytes::kCharacter);
   EXPECT_EQ(key, 0xC9);
-  EXPECT_EQ(DecodeKeyBytes(o_slash, 2, key), KeyBytes::kNoCp437Form);
-  EXPECT_EQ(DecodeKeyBytes(lone, 1, key), KeyBytes::kUndecodable);
+  EXPECT_EQ(DecodeKeyBytes(o_slash, 2, false, key), KeyBytes::kNoCp437Form);
+  EXPECT_EQ(DecodeKeyBytes(lone, 1, true, key), KeyBytes::kUndecodable);
 }
 
 // Every character of the code page, encoded and decoded back, in both ways of decoding.
@@ -123,7 +126,18 @@ TEST(LocaleText, TheCLocalePassesBytesAsCodePage437) {
   EXPECT_EQ(Decoded("b\x84r\x98"), "b\x84r\x98");
   EXPECT_EQ(Encoded("B\x8eR"), "B\x8eR");
   std::uint8_t key = 0;
-  const std::uint8_t lone[] = {0x98};
-  EXPECT_EQ(DecodeKeyBytes(lone, 1, key), KeyBytes::kCharacter);
+  const std::uint8_t lone[] = {0x98}, o_slash[] = {0xC3, 0x98}, face[] = {0xF0, 0x9F, 0x98, 0x80},
+                     cut_short[] = {0xC3, 'y'};
+  EXPECT_EQ(DecodeKeyBytes(lone, 1, false, key), KeyBytes::kCharacter);
   EXPECT_EQ(key, 0x98);
+  EXPECT_EQ(DecodeKeyBytes(o_slash, 1, false, key), KeyBytes::kCharacter);
+  EXPECT_EQ(key, 0xC3);
+  // A terminal that sends UTF-8: its characters of several bytes are keys that give nothing;
+  // a byte that begins none is still its code-page-437 character.
+  EXPECT_EQ(DecodeKeyBytes(lone, 1, true, key), KeyBytes::kUndecodable);
+  EXPECT_EQ(DecodeKeyBytes(o_slash, 1, true, key), KeyBytes::kIncomplete);
+  EXPECT_EQ(DecodeKeyBytes(o_slash, 2, true, key), KeyBytes::kNoCp437Form);
+  EXPECT_EQ(DecodeKeyBytes(face, 3, true, key), KeyBytes::kIncomplete);
+  EXPECT_EQ(DecodeKeyBytes(face, 4, true, key), KeyBytes::kNoCp437Form);
+  EXPECT_EQ(DecodeKeyBytes(cut_short, 2, true, key), KeyBytes::kUndecodable);
 }

@@ -134,7 +134,13 @@ TEST(ProcessEnvironment, TheArgumentIsTextInTheLocalesCharacterSet) {
       {"UTF-8 И", kUtf8, "ph\xD0\x98one", kNotText},
       {"UTF-8 a lone 0x98", kUtf8, "ph\x98one", kNotText},
       {"UTF-8 a character cut short", kUtf8, "phone\xC3", kNotText},
-      {"C: code page 437 bytes", "C", "b\x84r", Prompt("B\x8ER.FON") + "N\r\n"},
+      {"C: code page 437 bytes", "C", "b\xA4r", Prompt("B\xA5R.FON") + "N\r\n"},
+      // 0x80 to 0x9F are letters in code page 437, but C1 controls to a terminal in 8-bit
+      // mode (0x9B begins a control sequence): shown as question marks.
+      {"C: C1 bytes are shown safely", "C", "p\x9b" "2Jx\x84\x9f",
+       Prompt("P?2JX??.FON") + "N\r\n"},
+      {"DEL", kUtf8, "ph\x7Fone", kControl},
+      {"C: DEL", "C", "ph\x7Fone", kControl},
       {"C: 0x98", "C", "\x98", Prompt("Y.FON") + "N\r\n"},
       {"line feed", kUtf8, "ph\none", kControl},
       {"C: line feed", "C", "ph\none", kControl},

@@ -149,6 +149,7 @@ int CopyOfBinary(const std::string& binary) {
   }
   setpgid(job, job);
   tcsetpgrp(STDIN_FILENO, job);
+  bool background_next = options.background_first;
   for (;;) {
     int wait_status = 0;
     if (waitpid(job, &wait_status, WUNTRACED) < 0) _exit(124);
@@ -160,6 +161,18 @@ int CopyOfBinary(const std::string& binary) {
                                              : "[stopped, terminal changed]\r\n");
     tcsetattr(STDIN_FILENO, TCSANOW, &shell_settings);  // as a shell puts back its own
     usleep(100 * 1000);
+    if (background_next) {
+      background_next = false;
+      kill(-job, SIGCONT);  // `bg`: running, but the terminal stays with the shell
+      usleep(300 * 1000);
+      const bool stopped_again = waitpid(job, &wait_status, WUNTRACED | WNOHANG) == job;
+      if (stopped_again && !WIFSTOPPED(wait_status)) _exit(StatusOf(wait_status));
+      tcgetattr(STDIN_FILENO, &left);
+      Print(std::string(stopped_again ? "[stopped in the background, " : "[in the background, ") +
+            (SameSettings(left, shell_settings) ? "terminal as found]\r\n"
+                                                : "terminal changed]\r\n"));
+      tcsetattr(STDIN_FILENO, TCSANOW, &shell_settings);
+    }
     Print("[continued]\r\n");
     tcsetpgrp(STDIN_FILENO, job);
     kill(-job, SIGCONT);

@@ -45,6 +45,11 @@ struct RunOptions {
   // "[stopped, terminal as found]" (or "[stopped, terminal changed]"), puts back its own
   // settings, then prints "[continued]" and continues the run in the foreground, as `fg` does.
   bool job_control = false;
+  // With job_control: the first time the run stops, it is continued in the background first,
+  // as `bg` does; after a while the parent prints "[in the background, terminal as found]"
+  // (or "[stopped in the background, ...]" when it stopped again, or "terminal changed"), then
+  // goes on as `fg` does.
+  bool background_first = false;
   // Terminal: count the input that the run left unread (RunResult::unread_input).
   bool count_unread_input = false;
 };

@@ -55,6 +55,34 @@ TEST(Terminal, KeysThatHoldAYOrAnNInTheirBytesAnswerNothing) {
   EXPECT_EQ(folder.List(), kPhone);
 }
 
+// A key is one keystroke. A character of several bytes typed on a terminal that sends UTF-8
+// answers nothing, in the C locale too (as over ssh with no LANG), where its bytes one by one
+// would be code page 437 characters (the last byte of Ø and of 😀 is ÿ, which upper-cases to
+// Y); so does a part of one such character that comes alone.
+TEST(Terminal, ACharacterOfSeveralBytesIsOneKeyInEveryLocale) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (!LocaleAvailable(locale)) continue;
+    RunOptions options;
+    options.environment = {{"LC_ALL", locale}};
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                         {{"(y/n) ", "\xC3\x98"},          // Ø
+                                          {"(y/n) ", "\xF0\x9F\x98\x80"},  // 😀
+                                          {"(y/n) ", "\xF0\x9F\x98"},      // the start of 😀
+                                          {"(y/n) ", "\x1b\xC3\x98"},      // Alt+Ø
+                                          {"(y/n) ", "\x1b[1\xC3\x98"},    // cut short by Ø
+                                          {"(y/n) ", "\x1bO\xC3\x98"},     // the same
+                                          {"(y/n) ", "\xE0\x82\x98"},      // overlong
+                                          {"(y/n) ", "\xF0\x9F\x98n"}},    // cut short by n
+                                         options);
+    EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) N\r\n") << locale;
+    EXPECT_EQ(run.status, 0) << locale;
+    EXPECT_TRUE(run.settings_restored) << locale;
+    EXPECT_EQ(folder.List(), kPhone) << locale;
+  }
+}
+
 // "yes" and Enter typed at once: the y answers, and the rest must not reach the shell.
 TEST(Terminal, KeysTypedAheadAreDiscardedWithTheTerminalRestored) {
   RunOptions options;
@@ -72,21 +100,28 @@ TEST(Terminal, KeysTypedAheadAreDiscardedWithTheTerminalRestored) {
 // Ctrl-Z at the prompt under a shell with job control: while stopped the terminal is as the
 // program found it; continued, it is in key mode again, so a y typed with Enter answers at once
 // and neither is echoed (in line mode the terminal would show "y" and a line end first).
+// Continued in the background first (`bg`), the run leaves the terminal to the shell: it
+// neither changes its settings nor stops again for them, and `fg` then brings back key mode.
 TEST(Terminal, CtrlZStopsWithTheTerminalRestoredAndContinuingReturnsToKeyMode) {
-  RunOptions options;
-  options.job_control = true;
-  ScratchFolder folder;
-  folder.Put(kPhone);
-  const std::string suspend = "\x1a";  // the terminal's stop character (VSUSP) by default
-  RunResult run = RunFonconvOnTerminal(folder, {"phone"},
-                                       {{"(y/n) ", suspend}, {"[continued]", "y\r"}}, options);
-  EXPECT_EQ(FromPrompt(run.output),
-            "Continue ? (y/n) [stopped, terminal as found]\r\n"
-            "[continued]\r\n" +
-                kAnsweredY);
-  EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.settings_restored);
-  EXPECT_EQ(folder.List(), kConverted);
+  for (bool background_first : {false, true}) {
+    RunOptions options;
+    options.job_control = true;
+    options.background_first = background_first;
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    const std::string suspend = "\x1a";  // the terminal's stop character (VSUSP) by default
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                         {{"(y/n) ", suspend}, {"[continued]", "y\r"}}, options);
+    EXPECT_EQ(FromPrompt(run.output),
+              "Continue ? (y/n) [stopped, terminal as found]\r\n" +
+                  std::string(background_first ? "[in the background, terminal as found]\r\n"
+                                               : "") +
+                  "[continued]\r\n" + kAnsweredY)
+        << (background_first ? "bg, then fg" : "fg");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.settings_restored);
+    EXPECT_EQ(folder.List(), kConverted);
+  }
 }
 
 // Each signal whose default action ends the process, sent at the prompt: the process ends as
@@ -124,6 +159,8 @@ TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
       {"create:1:pause", SIGUSR1},
       {"write:100:pause", SIGHUP},
       {"close:2:pause", SIGQUIT},
+      {"write:150:pause", SIGRTMIN},
+      {"create:1:pause", SIGRTMAX},
   };
   for (const auto& row : rows) {
     ScratchFolder folder;

@@ -56,10 +56,11 @@ bool FormPhoneFileName(std::string_view argument) {
 }
 
 // A control character would reach the screen as it is (a line feed, an escape sequence that
-// clears the screen) and names no file a user means. The blanks at the ends are gone already.
+// clears the screen, a DEL) and names no file a user means. The blanks at the ends are gone
+// already.
 bool HoldsControlCharacter(std::string_view argument) {
   for (char c : argument)
-    if (static_cast<unsigned char>(c) < 0x20) return true;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
   return false;
 }
 

@@ -36,4 +36,10 @@ enum class KeyBytes {
   kNoCp437Form,  // the bytes are one whole character that code page 437 lacks
   kUndecodable,  // the bytes begin no character of the locale's set
 };
-KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t& key);
+// `from_terminal`: the bytes come from a terminal. Where the locale's set is ASCII (the C
+// locale, as over ssh with no LANG) the terminal itself may still send UTF-8: there a byte
+// from 0x80 up that begins a UTF-8 character of several bytes begins one key, and the whole
+// character is a character that code page 437 lacks (its bytes, taken one by one, could answer:
+// the last byte of Ø is code page 437's ÿ). From a pipe, in the C locale, each byte is a key.
+KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, bool from_terminal,
+                        std::uint8_t& key);

@@ -42,12 +42,20 @@ void WriteAll(const char* data, std::size_t size) {
   }
 }
 
+// True for the bytes that a terminal in 8-bit mode takes as C1 controls (0x9B begins a
+// control sequence, as ESC [ does). In the C locale they would reach it raw, being code page
+// 437's letters there.
+bool IsC1Control(std::uint8_t byte) {
+  return byte >= 0x80 && byte <= 0x9F;
+}
+
 // Code-page-437 text, written in the locale's character set. A character that set lacks is
-// shown as a question mark; none is lacking in UTF-8, and the C locale passes every byte as it
-// is, as the console always did.
+// shown as a question mark; none is lacking in UTF-8. The C locale passes every byte as it is,
+// as the console always did, but for the C1 controls, which are shown as question marks too.
 void WriteText(std::string_view text) {
-  if (LocaleTextIsAscii() || std::all_of(text.begin(), text.end(), [](char c) {
-        return static_cast<std::uint8_t>(c) < 0x80;
+  if (std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte < 0x80 || (LocaleTextIsAscii() && !IsC1Control(byte));
       })) {
     WriteAll(text.data(), text.size());
     return;
@@ -59,6 +67,8 @@ void WriteText(std::string_view text) {
     std::size_t length = 0;
     if (character < 0x80) {
       buffer[used++] = c;
+    } else if (LocaleTextIsAscii() && IsC1Control(character)) {
+      buffer[used++] = '?';
     } else if (EncodeLocaleText(&character, 1, buffer + used, sizeof buffer - used, length)) {
       used += length;
     } else {
@@ -130,12 +140,14 @@ void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
 // Reads the rest of the character of the locale's set that `first` begins. True with its
 // code-page-437 form in `key`; false for a character that code page 437 lacks. Bytes that
 // begin no character give their first byte as the code-page-437 character it is (a lone 0x98
-// is ÿ), and the bytes after it are read again as the next keys.
+// is ÿ), and the bytes after it are read again as the next keys. On a terminal a key is one
+// keystroke, whose bytes arrive together: bytes that begin a character and stop short of its
+// end, or that a byte not of it cuts short, are a part of one character, and give nothing.
 bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
   std::uint8_t bytes[MB_LEN_MAX] = {first};
   std::size_t count = 1;
   for (;;) {
-    switch (DecodeKeyBytes(bytes, count, key)) {
+    switch (DecodeKeyBytes(bytes, count, input_is_terminal, key)) {
       case KeyBytes::kCharacter:
         return true;
       case KeyBytes::kNoCp437Form:
@@ -146,8 +158,19 @@ bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
           ++count;
           continue;
         }
+        if (input_is_terminal && count > 1) return false;
         break;
       case KeyBytes::kUndecodable:
+        // On a terminal, bytes that began a character and one more that does not go on with
+        // it: the first ones are a part of one character, and give nothing. So does the last
+        // when it begins nothing of its own either (the end of a character that is none, such
+        // as an overlong form); else it is the next key.
+        if (input_is_terminal && count > 2) {
+          std::uint8_t alone;
+          if (DecodeKeyBytes(&bytes[count - 1], 1, true, alone) != KeyBytes::kUndecodable)
+            ReadAgain(&bytes[count - 1], 1);
+          return false;
+        }
         break;
     }
     key = bytes[0];
@@ -226,6 +249,19 @@ std::uint8_t ScanCodeOfTilde(int number) {
   }
 }
 
+// The byte that ends a control sequence.
+bool IsFinalByte(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
+
+// A byte that can be no part of the sequence read so far (a control character, the first byte
+// of a character of several bytes) ends it, as no known key, and is read again as the next key:
+// the rest of a character must not be taken for a key of its own.
+std::uint8_t EndsNoSequence(std::uint8_t byte) {
+  ReadAgain(&byte, 1);
+  return 0;
+}
+
 // Reads a control sequence after its "ESC [", to its final byte. Gives the scan code of a
 // known key, or 0. The console of Linux sends F1-F5 as ESC [ [ A-E.
 std::uint8_t ReadControlSequence() {
@@ -238,16 +274,17 @@ std::uint8_t ReadControlSequence() {
     if (ReadByte(byte, kSequenceGapMs) != 1) return 0;
     if (first_byte && byte == '[') {
       if (ReadByte(byte, kSequenceGapMs) != 1) return 0;
+      if (!IsFinalByte(byte)) return EndsNoSequence(byte);
       return (byte >= 'A' && byte <= 'E') ? static_cast<std::uint8_t>(kF1 + byte - 'A') : 0;
     }
     if (byte >= '0' && byte <= '9') {
       if (first_parameter) number = std::min(number * 10 + (byte - '0'), kNumberCap);
     } else if (byte == ';') {
       first_parameter = false;  // a modifier (Shift, Ctrl) follows; the key stays the same
-    } else if (byte >= 0x40 && byte <= 0x7E) {
+    } else if (IsFinalByte(byte)) {
       return byte == '~' ? ScanCodeOfTilde(number) : ScanCodeOfFinal(byte);
     } else if (byte < 0x20 || byte > 0x3F) {
-      return 0;
+      return EndsNoSequence(byte);
     }
   }
 }
@@ -270,7 +307,7 @@ Escape ReadEscapeSequence(std::uint8_t& scan_code) {
   }
   if (byte == 'O') {  // SS3: ESC O A .. ESC O S; ESC O alone is Alt+O
     if (ReadByte(byte, kSequenceGapMs) != 1) return Escape::kNothing;
-    scan_code = ScanCodeOfFinal(byte);
+    scan_code = IsFinalByte(byte) ? ScanCodeOfFinal(byte) : EndsNoSequence(byte);
   } else if (byte == '[') {
     scan_code = ReadControlSequence();
   } else {

@@ -176,14 +176,22 @@ bool EncodeLocaleText(const std::uint8_t* chars, std::size_t count, char* bytes,
   return true;
 }
 
-KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t& key) {
-  if (character_set == CharacterSet::kAscii || (count == 1 && bytes[0] < 0x80)) {
+KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, bool from_terminal,
+                        std::uint8_t& key) {
+  const bool ascii = character_set == CharacterSet::kAscii;
+  if ((ascii && !from_terminal) || (count == 1 && bytes[0] < 0x80)) {
     key = bytes[0];
     return KeyBytes::kCharacter;
   }
   char32_t code_point = 0;
   std::size_t used = 0;
-  switch (DecodeCharacter(bytes, count, code_point, used)) {
+  const Decoded decoded = ascii ? DecodeUtf8(bytes, count, code_point, used)
+                                : DecodeCharacter(bytes, count, code_point, used);
+  if (ascii && decoded == Decoded::kCharacter) {
+    if (used != count) return KeyBytes::kUndecodable;
+    return KeyBytes::kNoCp437Form;  // a character of several bytes, which ASCII lacks
+  }
+  switch (decoded) {
     case Decoded::kIncomplete:
       return KeyBytes::kIncomplete;
     case Decoded::kInvalid:

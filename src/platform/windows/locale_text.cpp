@@ -53,7 +53,9 @@ bool EncodeLocaleText(const std::uint8_t* chars, std::size_t count, char* bytes,
   return true;
 }
 
-KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, std::uint8_t& key) {
+// The console gives keys as UTF-16, whatever the terminal; `from_terminal` changes nothing.
+KeyBytes DecodeKeyBytes(const std::uint8_t* bytes, std::size_t count, bool /*from_terminal*/,
+                        std::uint8_t& key) {
   const std::size_t wanted = SequenceLength(bytes[0]);
   if (wanted == 0 || count > wanted) return KeyBytes::kUndecodable;
   if (count < wanted) return KeyBytes::kIncomplete;
