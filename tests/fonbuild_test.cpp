@@ -290,13 +290,16 @@ std::vector<std::string> CallsOfARun(const ScratchFolder& folder) {
   return calls;
 }
 
-// Each call of the run, with the number it has among the calls of its kind: "write:3".
+// Each call of the run as the fault plan names it, with the number it has among the calls of
+// its operation: "write:3". The log says what a sync was of ("sync file"); the plan counts the
+// syncs together.
 std::vector<std::string> NumberedCalls(const std::vector<std::string>& calls) {
   std::vector<std::string> numbered;
+  const auto operation = [](const std::string& call) { return call.substr(0, call.find(' ')); };
   for (std::size_t i = 0; i < calls.size(); ++i) {
     int count = 0;
-    for (std::size_t j = 0; j <= i; ++j) count += calls[j] == calls[i];
-    numbered.push_back(calls[i] + ":" + std::to_string(count));
+    for (std::size_t j = 0; j <= i; ++j) count += operation(calls[j]) == operation(calls[i]);
+    numbered.push_back(operation(calls[i]) + ":" + std::to_string(count));
   }
   return numbered;
 }
@@ -325,12 +328,13 @@ class SafeWrite : public ::testing::Test {
 
 TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile) {
   Reset();
-  const std::vector<std::string> calls = NumberedCalls(CallsOfARun(folder_));
+  const std::vector<std::string> logged = CallsOfARun(folder_);
   // The folder; the lookup; the create; the mode; the write; the sync; the close; the rename;
   // the folder's sync; its close.
-  EXPECT_EQ(calls,
-            (std::vector<std::string>{"folder:1", "query:1", "create:1", "mode:1", "write:1",
-                                      "sync:1", "close:1", "rename:1", "sync:2", "close:2"}));
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{"folder", "query", "create", "mode", "write", "sync file",
+                                      "close", "rename", "sync folder", "close"}));
+  const std::vector<std::string> calls = NumberedCalls(logged);
   int failures = 0;
   for (const std::string& call : calls) {
     for (const char* what : {"EIO", "ENOSPC", "short"}) {
