@@ -31,6 +31,13 @@ set(FONDUMP_LISTING_SOURCES
   src/tools/fondump/cp437_table.cpp
 )
 
+# fonbuild's core, built from the input's text alone: fonbuild and the page.
+set(FONBUILD_CORE_SOURCES
+  src/tools/fonbuild/builder.cpp
+  src/tools/fonbuild/csv_reader.cpp
+  src/tools/fonbuild/json_reader.cpp
+)
+
 # The platform layer: its contracts are the headers of src/platform/; the units every host
 # shares are in src/platform/common/, and each host's own in its folder, of which the build
 # takes one. The file layer's system calls are a unit of their own (system_calls.h of the
@@ -57,6 +64,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/terminal_mode.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
+  set(FONBUILD_PLATFORM_SOURCES src/platform/linux/safe_file.cpp)  # fonbuild's safe write
   set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   list(APPEND FONCONV_PLATFORM_SOURCES
@@ -82,6 +90,7 @@ elseif(NOT EMSCRIPTEN)  # the page has no platform layer
 endif()
 
 foreach(list FONCONV_CORE_SOURCES FONCONV_RUN_SOURCES FONDUMP_LISTING_SOURCES
-        FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE FONCONV_TOOL_IO_SOURCE)
+        FONBUILD_CORE_SOURCES FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE
+        FONCONV_TOOL_IO_SOURCE FONBUILD_PLATFORM_SOURCES)
   list(TRANSFORM ${list} PREPEND ${PROJECT_SOURCE_DIR}/)
 endforeach()
