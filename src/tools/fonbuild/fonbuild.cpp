@@ -11,7 +11,7 @@
 #include "platform/tool_io.h"
 #include "tools/fonbuild/builder.h"
 #include "tools/fondump/output.h"
-#include "tools/option_table.h"
+#include "tools/tool_command.h"
 
 namespace {
 
@@ -53,20 +53,12 @@ struct Options {
 Options options;
 const char* output_given = nullptr;
 
-int UsageError(const std::string& problem) {
-  std::fprintf(stderr, "fonbuild: %s\n%sTry 'fonbuild --help' for more.\n", problem.c_str(),
-               kUsage);
-  return 2;
-}
-
 int ChooseForm(InputForm form) {
   if (options.form != InputForm::kAuto && options.form != form)
     return UsageError("--csv and --json exclude each other");
   options.form = form;
   return kGoOn;
 }
-
-int ShowHelp(const char*);
 
 // The options, in the order the help and the manual page give them.
 constexpr ToolOption kOptions[] = {
@@ -103,23 +95,14 @@ constexpr ToolOption kOptions[] = {
        return kGoOn;
      }},
     {"help", 'h', nullptr, "show this text", ShowHelp},
-    {"version", 'V', nullptr, "show the version",
-     [](const char*) {
-       std::fputs("fonbuild " FONCONV_VERSION "\n", stdout);
-       return 0;
-     }},
+    {"version", 'V', nullptr, "show the version", ShowVersion},
 };
 
-int ShowHelp(const char*) {
-  const std::string help =
-      std::string(kUsage) + kAbout + "\n" + OptionsHelp(kOptions) + "\n" + kAfterOptions;
-  std::fputs(help.c_str(), stdout);
-  return 0;
-}
+constexpr ToolDescription kTool = {"fonbuild", kUsage, kAbout, kAfterOptions, kOptions};
 
 // Parses the command line; kGoOn when it is good, else the exit status to end with.
 int ParseOptions(int argc, char** argv) {
-  if (const int status = RunOptions(argc, argv, kOptions, UsageError); status != kGoOn)
+  if (const int status = RunToolOptions(argc, argv, kTool); status != kGoOn)
     return status;
   if (optind == argc) return UsageError("no INPUT given");
   if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
