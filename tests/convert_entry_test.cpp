@@ -113,10 +113,10 @@ TEST_F(ConvertEntryTest, CutsThenStripsText0AndText87AndKeepsText30AndText57) {
     PhoneEntry4x old_entry{};
     PutText(old_entry, c.offset, c.length, c.chars);
     const PhoneEntry42 got = Convert(old_entry);
-    Text255 text = c.offset == 0    ? CutText<255>(Text0(got))
-                   : c.offset == 30 ? CutText<255>(Text30(got))
-                   : c.offset == 57 ? CutText<255>(Text57(got))
-                                    : CutText<255>(Text87(got));
+    Text255 text = c.offset == 0    ? MakeCountedString<255>(AsStringView(Text0(got)))
+                   : c.offset == 30 ? MakeCountedString<255>(AsStringView(Text30(got)))
+                   : c.offset == 57 ? MakeCountedString<255>(AsStringView(Text57(got)))
+                                    : MakeCountedString<255>(AsStringView(Text87(got)));
     EXPECT_EQ(Str(text), c.expected) << c.offset << " '" << c.chars << "'";
     EXPECT_EQ(got.bytes[c.offset], c.expected.size());
   }

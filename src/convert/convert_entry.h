@@ -11,7 +11,3 @@
 // the rest copied. Bytes that no rule names stay as they were: zero. Every pattern of bytes
 // converts; nothing here can fail.
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry);
-
-// The picture by which an entry's date text is read: "mm", the separator, "dd", the
-// separator, "yy".
-PictureText DatePicture(std::uint8_t separator);
