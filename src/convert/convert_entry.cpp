@@ -40,6 +40,6 @@ void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
   SetDate70(new_entry,
             DayNumberFromText(DatePicture(DateSeparator73(old_entry)), DateText70(old_entry)));
   SetLong79(new_entry, Long79(old_entry));
-  SetByte104(new_entry, 0);
+  SetByte104(new_entry, 0);  // the rules set both to 0; in the cleared entry they are already
   SetByte106(new_entry, 0);
 }
