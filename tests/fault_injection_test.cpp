@@ -62,6 +62,9 @@ std::vector<FailurePoint> AllFailurePoints() {
   points.push_back({"rename:1:EACCES",
                     Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
                     kBefore, complete});
+  // A backup that cannot be checked to be the file that was read gets its name back.
+  points.push_back(
+      {"check:1:EIO", Progress(kName, kBackup) + Swapped(kName, kBackup), kBefore, complete});
   // Where the file system lacks the no-replace rename: a link, then the old name removed.
   points.push_back({"rename:1:EINVAL", complete, kConverted, backup_refusal});
   points.push_back({"rename:1:ENOSYS", complete, kConverted, backup_refusal});
@@ -145,12 +148,12 @@ TEST(FaultInjection, APhoneFileReplacedByADirectoryBeforeTheOpenIsNotConverted) 
 }
 
 // A break is acted on at the next console output after the phase it came in: the files are as
-// that phase left them, the status is 255 and the terminal is as it was found.
+// that phase left them, the status is 255 and the terminal is as it was found. Between the
+// rename and the close nothing is written, so a break that comes there is acted on after the
+// line that says the conversion is complete.
 TEST(FaultInjection, BreakInEveryPhase) {
   const std::string reading = Accepted(kName) + "   Starting Conversion\r\n   Renaming ^C\r\n";
-  const std::string after_create = Progress(kName, kBackup) + "   Writing  ^C\r\n";
   const std::string after_close = Writing(kName, kBackup) + "   Conversion Complete^C\r\n";
-  const Files created = {{"PHONE.FON", ""}, {"PHONE.OLD", kOldFile}};
   struct Phase {
     std::string pause;
     std::string output;
@@ -160,8 +163,8 @@ TEST(FaultInjection, BreakInEveryPhase) {
       {"read:1:pause", reading, kBefore},
       {"read:1:short,read:2:pause", reading, kBefore},
       {"close:1:pause", reading, kBefore},
-      {"rename:1:pause", after_create, created},
-      {"create:1:pause", after_create, created},
+      {"rename:1:pause", after_close, kConverted},
+      {"create:1:pause", after_close, kConverted},
       {"write:1:pause", after_close, kConverted},
       {"write:200:pause", after_close, kConverted},
       {"close:2:pause", after_close, kConverted},

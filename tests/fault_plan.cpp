@@ -40,11 +40,12 @@ enum Operation {
   kLink,
   kUnlink,
   kClose,
+  kCheck,
   kOperationCount
 };
 const char* const kOperationNames[kOperationCount] = {
-    "folder", "open", "create", "status", "query",  "rewind", "scan",   "read",
-    "write",  "sync", "owner",  "mode",   "rename", "link",   "unlink", "close"};
+    "folder", "open",  "create", "status", "query", "rewind", "scan",  "read", "write",
+    "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check"};
 constexpr int kShort = -1;
 constexpr int kPause = -2;
 
@@ -168,6 +169,10 @@ int SysFileStatus(int descriptor, struct stat& status) {
 int SysEntryStatus(int folder, const char* name, struct stat& status) {
   if (Fails(kQuery)) return -1;
   return fstatat(folder, name, &status, 0);
+}
+int SysLinkStatus(int folder, const char* name, struct stat& status) {
+  if (Fails(kCheck)) return -1;
+  return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW);
 }
 int SysRewindFolder(int descriptor) {
   if (Fails(kRewind)) return -1;

@@ -39,10 +39,18 @@ inline std::string Ambiguous(const std::string& name) {
          " matches several files that differ only in letter case.\r\n"
          "Rename all but one of them to continue.\r\n";
 }
+// The lines of a run whose phone file another program changed or replaced between the read and
+// the rename: the backup is given its name back, and nothing is written.
+inline std::string Swapped(const std::string& name, const std::string& backup) {
+  return "   " + name + " was changed or replaced by another program after it was read,\r\n" +
+         "   so it has been renamed back from " + backup + " and nothing was written.\r\n" +
+         "   The file has not been changed.\r\n";
+}
 // The refusal of a name with a character that code page 437 lacks, or bytes that are no text.
 inline const std::string kNameNotText =
     "\r\nThe name of the phone file holds a character that code page 437 lacks, or\r\n"
-    "bytes that are not text in the locale's character set. Use another name.\r\n";
+    "bytes that are not text in the locale's character set. Rename the file, or,\r\n"
+    "when the character is in a folder's name, run FONCONV from the file's folder.\r\n";
 inline std::string MustExist(const std::string& name) {
   return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -212,6 +213,55 @@ TEST(NewFile, GetsTheOldFilesOwnerGroupAndPermissionBits) {
 
 // The new file is synced before its close, and the folder after the rename and after the
 // create: the calls of a complete run, in order, as the test build logs them.
+// Between the read and the rename another program may put something else at the phone
+// file's name, or change the file: the test build stops just before the rename, and the test,
+// a second process, does it. The backup must then prove not to be the file that was read: it
+// gets its name back, nothing is created, and the run says so.
+TEST(SwappedFile, WhatTakesThePhoneFilesPlaceAfterTheReadIsNotConverted) {
+  struct Row {
+    const char* what;
+    std::function<void(const ScratchFolder&)> swap;
+    Files after;
+  } rows[] = {
+      {"another file renamed onto it",
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(link(In(f, "PHONE.FON").c_str(), In(f, "original").c_str()), 0);
+         EXPECT_EQ(std::rename(In(f, "other").c_str(), In(f, "PHONE.FON").c_str()), 0);
+       },
+       {{"PHONE.FON", "other bytes"}, {"original", kOldFile}}},
+      {"a symbolic link to another file",
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(std::rename(In(f, "PHONE.FON").c_str(), In(f, "moved").c_str()), 0);
+         EXPECT_EQ(symlink("other", In(f, "PHONE.FON").c_str()), 0);
+       },
+       {{"PHONE.FON", "-> other"}, {"moved", kOldFile}, {"other", "other bytes"}}},
+      {"a folder",
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(std::rename(In(f, "PHONE.FON").c_str(), In(f, "moved").c_str()), 0);
+         EXPECT_EQ(mkdir(In(f, "PHONE.FON").c_str(), 0755), 0);
+         std::remove(In(f, "other").c_str());
+       },
+       {{"PHONE.FON", "<dir>"}, {"moved", kOldFile}}},
+      {"the file cut short in place",
+       [](const ScratchFolder& f) {
+         EXPECT_EQ(truncate(In(f, "PHONE.FON").c_str(), 118), 0);
+         std::remove(In(f, "other").c_str());
+       },
+       {{"PHONE.FON", kOldFile.substr(0, 118)}}},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}, {"other", "other bytes"}});
+    RunOptions options = Faulty("rename:1:pause");
+    options.on_stop = [&](pid_t) { row.swap(folder); };
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD"))
+        << row.what;
+    EXPECT_EQ(run.status, 0) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
 TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
   ScratchFolder folder;
   folder.Put(kPhone);
@@ -229,7 +279,7 @@ TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
     if (renamed && call != "write") from_rename += call + " ";
   }
   EXPECT_EQ(from_rename,
-            "rename sync folder create owner mode sync folder sync file close ");
+            "rename check sync folder create owner mode sync folder sync file close ");
 }
 
 // Names in folders are decoded from the locale's character set before they are compared; a

@@ -171,9 +171,36 @@ TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
     const int signal_number = row.signal_number;
     options.on_stop = [signal_number](pid_t child) { kill(child, signal_number); };
     RunResult run = RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options);
-    EXPECT_EQ(run.output, Writing("PHONE.FON", "PHONE.OLD")) << row.pause;
+    // The lines of the rename and the writing come once the files are in a state to stop in,
+    // and the request to end comes before them.
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD")) << row.pause;
     EXPECT_EQ(run.status, 128 + signal_number) << row.pause;
     EXPECT_TRUE(run.settings_restored) << row.pause;
     EXPECT_EQ(folder.List(), kConverted) << row.pause;
+  }
+}
+
+// SIGABRT, SIGSEGV and the other fault signals, sent by another process, are requests to end
+// like TERM, and wait as it does; on a terminal and from a pipe (whose run has no handlers to
+// put a terminal back).
+TEST(Terminal, FaultSignalsSentByAnotherProcessWaitWhileTheFilesAreBetweenTwoStates) {
+  const int faults[] = {SIGABRT, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+  for (int signal_number : faults) {
+    for (bool terminal : {true, false}) {
+      ScratchFolder folder;
+      folder.Put(kPhone);
+      RunOptions options;
+      options.binary = FONCONV_FAULTY_BINARY;
+      options.fault = terminal ? "rename:1:pause" : "write:100:pause";
+      options.on_stop = [signal_number](pid_t child) { kill(child, signal_number); };
+      RunResult run = terminal ? RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options)
+                               : RunFonconv(folder, {"phone"}, "y", options);
+      EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD")) << strsignal(signal_number);
+      EXPECT_EQ(run.status, 128 + signal_number) << strsignal(signal_number);
+      if (terminal) {
+        EXPECT_TRUE(run.settings_restored) << strsignal(signal_number);
+      }
+      EXPECT_EQ(folder.List(), kConverted) << strsignal(signal_number) << " " << terminal;
+    }
   }
 }

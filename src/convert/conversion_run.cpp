@@ -1,5 +1,7 @@
 #include "convert/conversion_run.h"
 
+#include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "convert/convert_entry.h"
@@ -23,10 +25,12 @@ PhoneFileNames Names;  // PhoneFileName and BackupName, and both files on disk
 const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
+FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
 
 // While a file operation's error is pending (PendingIoError not 0), the console drops what is
-// written: it is not shown, then or later. The run relies on it twice: the "Writing" line does
-// not appear after a failed create, nor the closing lines after a failed close.
+// written: it is not shown, then or later. The run takes each file operation's outcome at once,
+// so nothing it means to show is dropped; the lines a failed create or close leaves out
+// (ShowFileWork) are left out by the run itself.
 void Write(std::string_view text) {
   ConsoleWrite(text);
 }
@@ -64,16 +68,15 @@ bool HoldsControlCharacter(std::string_view argument) {
   return false;
 }
 
-// The two lines that refuse a name, after an empty line; nothing has been touched.
-void RefuseName(std::string_view first_line, std::string_view second_line) {
+// The lines that refuse a name, after an empty line; nothing has been touched.
+void RefuseName(std::initializer_list<std::string_view> lines) {
   ConsoleLineEnd();
-  WriteLine(first_line);
-  WriteLine(second_line);
+  for (std::string_view line : lines) WriteLine(line);
 }
 
 void RefuseTooLongName() {
-  RefuseName("The name of the phone file is too long: with its extension it must fit in",
-             "255 characters. Run FONCONV from the file's folder, or use a shorter name.");
+  RefuseName({"The name of the phone file is too long: with its extension it must fit in",
+              "255 characters. Run FONCONV from the file's folder, or use a shorter name."});
 }
 
 void StopUnchanged() {
@@ -98,14 +101,13 @@ std::uint16_t ReadEntryTable() {
   CloseRecordFile(phone_file);
   TakePendingIoError();  // a failed close of a file only read loses nothing
   NewFileProtection = phone_file.protection;
+  PhoneFileIdentity = phone_file.identity;
   return failure;
 }
 
-// Ends the writing: always false.
-bool ReportWriteFailed() {
+void ReportWriteFailed() {
   WriteLine("   Error trying to create the new FON.  Check disk space");
   WriteLine("   for a possible full disk.");
-  return false;
 }
 
 // The version alone, before the banner, as command-line tools give it.
@@ -134,8 +136,9 @@ bool TakePhoneFileName(int argc, char** argv) {
       RefuseTooLongName();
       return false;
     case ArgumentStatus::kNotText:
-      RefuseName("The name of the phone file holds a character that code page 437 lacks, or",
-                 "bytes that are not text in the locale's character set. Use another name.");
+      RefuseName({"The name of the phone file holds a character that code page 437 lacks, or",
+                  "bytes that are not text in the locale's character set. Rename the file, or,",
+                  "when the character is in a folder's name, run FONCONV from the file's folder."});
       return false;
     case ArgumentStatus::kFound:
       break;
@@ -145,8 +148,8 @@ bool TakePhoneFileName(int argc, char** argv) {
     return false;
   }
   if (HoldsControlCharacter(argument)) {
-    RefuseName("The name of the phone file holds a control character, which no file name",
-               "given to FONCONV may hold. Use a name of visible characters only.");
+    RefuseName({"The name of the phone file holds a control character, which no file name",
+                "given to FONCONV may hold. Use a name of visible characters only."});
     return false;
   }
   if (!FormPhoneFileName(argument)) {
@@ -218,57 +221,128 @@ bool ReadPhoneFile() {
   return true;
 }
 
-// The old file becomes the backup, its new name synced; false when the run ends here.
-bool RenameToBackup() {
+void ShowRenaming() {
   Write("   Renaming ");
   Write(PhoneFileName);
   ConsoleLineEnd();
   Write("         to ");
   Write(BackupName);
   ConsoleLineEnd();
-  // From here until the new file is closed the files are between two states: a request to end
-  // from outside waits until they are not (a break is still acted on at the next output).
-  HoldTermination();
+}
+
+// What the rename and the writing did, for the lines that tell it once they are over.
+struct FileWork {
+  std::uint16_t rename_failure = 0;  // the rename's error code, or 0
+  bool swapped = false;              // the backup proved not to be the file that was read
+  std::uint16_t rename_back_failure = 0;
+  bool renamed = false;  // the old file bears the backup name, which is synced
+  bool created = false;  // the new file exists under the phone file's name
+  bool written = false;  // every entry written and the new file synced
+  bool closed = false;
+};
+
+// The old file becomes the backup, its new name synced. Shows nothing.
+bool RenameToBackup(FileWork& work) {
   RenameInFolder(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
-  if (std::uint16_t failure = TakePendingIoError()) {
-    // Nothing is created: the create would empty the old file, which still bears the name.
-    Write("   Error renaming ");
-    Write(PhoneFileName);
-    Write(" to ");
-    Write(BackupName);
-    Write(": ");
-    WriteLine(IoErrorText(failure));
-    StopUnchanged();
+  work.rename_failure = TakePendingIoError();
+  if (work.rename_failure != 0) return false;
+  // Another program may have put something else at the name after the read (a file renamed
+  // onto it, a link, a folder) or cut the file short: the backup must be the file that was
+  // read, or it gets its name back, and nothing is created. The rename back replaces nothing.
+  if (!NameIsFile(Names.folder, Names.backup_on_disk.chars, PhoneFileIdentity)) {
+    work.swapped = true;
+    RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
+    work.rename_back_failure = TakePendingIoError();
+    SyncFolder(Names.folder);
+    TakePendingIoError();  // the names are as they were; nothing is left to keep
     return false;
   }
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
-  if (TakePendingIoError() != 0) return ReportWriteFailed();
-  return true;
+  work.renamed = TakePendingIoError() == 0;
+  return work.renamed;
 }
 
 // Creates the new file under the freed name and writes each entry converted, in file order,
-// each into a cleared buffer; the file synced before its close. False when a write failed.
-bool WriteNewFile() {
+// each into a cleared buffer; the file synced before its close. Shows nothing.
+void WriteNewFile(FileWork& work) {
   // The rename has just freed the name; the create takes it only while nothing else has.
   RecordFile new_file;
   CreateRecordFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
-  // When the create failed its error is still pending, and this line is dropped.
-  Write("   Writing  ");
-  Write(PhoneFileName);
-  ConsoleLineEnd();
-  if (!IoErrorIsPending()) SyncFolder(Names.folder);  // the new file's name
-  if (TakePendingIoError() != 0) return ReportWriteFailed();
+  work.created = TakePendingIoError() == 0;
+  if (!work.created) return;
+  SyncFolder(Names.folder);  // the new file's name
+  if (TakePendingIoError() != 0) return;
   for (std::size_t i = 0; i < EntryCount; ++i) {
     NewEntryBuffer = PhoneEntry42{};
     ConvertEntry(EntryTable[i], NewEntryBuffer);
     WriteRecord(new_file, NewEntryBuffer.bytes, EntrySize);
-    if (TakePendingIoError() != 0) return ReportWriteFailed();
+    if (TakePendingIoError() != 0) return;
   }
   // "Conversion Complete" promises entries that a power loss cannot take back.
   SyncRecordFile(new_file);
-  if (TakePendingIoError() != 0) return ReportWriteFailed();
+  if (TakePendingIoError() != 0) return;
+  work.written = true;
   CloseRecordFile(new_file);
-  return true;
+  work.closed = TakePendingIoError() == 0;
+}
+
+void ShowRenameFailed(std::uint16_t failure) {
+  // Nothing was created: the create would empty the old file, which still bears the name.
+  Write("   Error renaming ");
+  Write(PhoneFileName);
+  Write(" to ");
+  Write(BackupName);
+  Write(": ");
+  WriteLine(IoErrorText(failure));
+  StopUnchanged();
+}
+
+void ShowSwapped(std::uint16_t rename_back_failure) {
+  Write("   ");
+  Write(PhoneFileName);
+  WriteLine(" was changed or replaced by another program after it was read,");
+  if (rename_back_failure == 0) {
+    Write("   so it has been renamed back from ");
+    Write(BackupName);
+    WriteLine(" and nothing was written.");
+  } else {
+    Write("   and it could not be renamed back from ");
+    Write(BackupName);
+    Write(": ");
+    WriteLine(IoErrorText(rename_back_failure));
+  }
+  StopUnchanged();
+}
+
+void ShowWriting() {
+  Write("   Writing  ");
+  Write(PhoneFileName);
+  ConsoleLineEnd();
+}
+
+// The lines of the rename and the writing, as the run shows them: the "Writing" line once the
+// new file exists, then the error lines of a failed write, or the closing lines once the file
+// is closed (a failed close is not reported: all entries are written).
+void ShowFileWork(const FileWork& work) {
+  if (work.rename_failure != 0) return ShowRenameFailed(work.rename_failure);
+  if (work.swapped) return ShowSwapped(work.rename_back_failure);
+  if (!work.written || !work.closed) {
+    if (work.created) ShowWriting();
+    if (!work.written) ReportWriteFailed();
+    return;
+  }
+  // One write, so that a break that came while the files were between two states is acted on
+  // after the line that says they are no longer.
+  static constexpr std::string_view kWriting = "   Writing  ";
+  static constexpr std::string_view kComplete = "\r\n   Conversion Complete";
+  char lines[kWriting.size() + Text255::kCapacity + kComplete.size()];
+  std::size_t used = 0;
+  for (std::string_view part : {kWriting, AsStringView(PhoneFileName), kComplete}) {
+    std::memcpy(lines + used, part.data(), part.size());
+    used += part.size();
+  }
+  WriteLine(std::string_view(lines, used));
+  ConsoleLineEnd();
 }
 
 }  // namespace
@@ -280,10 +354,16 @@ int RunConversion(int argc, char** argv) {
   ShowBanner();
   if (!TakePhoneFileName(argc, argv) || !AskToContinue() || !CheckFiles() || !ReadPhoneFile())
     return 0;
-  if (!RenameToBackup() || !WriteNewFile()) return 0;
+  ShowRenaming();
+  // From here until the new file is closed the files are between two states: a request to end
+  // from outside waits until they are not. Nothing is written to the console meanwhile, so a
+  // console that does not take its lines (a pipe nobody reads, a terminal stopped with Ctrl-S)
+  // cannot keep the files in between: the lines that tell this part come once it is over, in
+  // the order they always had. A break that comes meanwhile is acted on at them.
+  HoldTermination();
+  FileWork work;
+  if (RenameToBackup(work)) WriteNewFile(work);
   ReleaseTermination();
-  // When the close failed its error is still pending, and both lines are dropped.
-  WriteLine("   Conversion Complete");
-  ConsoleLineEnd();
+  ShowFileWork(work);
   return 0;
 }

@@ -24,16 +24,15 @@ void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
   SetWord107(new_entry, Word107(old_entry));
   SetByte85(new_entry, Byte85(old_entry));
   SetByte86(new_entry, Byte86(old_entry));
-  switch (Code56(old_entry)) {  // any other code leaves Letter56 zero
-    case 0: SetLetter56(new_entry, 'N'); break;
-    case 1: SetLetter56(new_entry, 'E'); break;
-    case 2: SetLetter56(new_entry, 'O'); break;
-  }
+  const std::uint8_t code = Code56(old_entry);  // any other code leaves Letter56 zero
+  if (code == 0) SetLetter56(new_entry, 'N');
+  if (code == 1) SetLetter56(new_entry, 'E');
+  if (code == 2) SetLetter56(new_entry, 'O');
   SetText57(new_entry, Text57(old_entry));
   // Each entry's date is read by a picture built from its own separator, so 12/25/89, 12-25-89
   // and 12 25 89 all read; a date text not 8 long takes day 1 of the start month.
-  SetDate70(new_entry, DayNumberFromText(DatePicture(DateSeparator73(old_entry)),
-                                         DateText70(old_entry)));
+  SetDate70(new_entry,
+            DayNumberFromText(DatePicture(DateSeparator73(old_entry)), DateText70(old_entry)));
   SetLong79(new_entry, Long79(old_entry));
   SetByte104(new_entry, 0);
   SetByte106(new_entry, 0);

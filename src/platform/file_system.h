@@ -52,6 +52,21 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind);
 using FolderVisitor = void (*)(const char* name, void* context);
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context);
 
+// What tells a file from any other and from its own later states: the file system and the
+// file's number there, its size and the time of its last change, as the system gives them.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own unit
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// True when the entry `name` of `folder` is a regular file with `identity`, or a symbolic link
+// that leads to one (a file read through a link is renamed as the link). False for anything
+// else, and when it cannot be queried.
+bool NameIsFile(const Folder& folder, const char* name, const FileIdentity& identity);
+
 // Renames the entry `from` of `folder` to `to`. Fails, and replaces nothing, when `to` is
 // taken. A failure is recorded in PendingIoError.
 void RenameInFolder(const Folder& folder, const char* from, const char* to);

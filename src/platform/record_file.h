@@ -20,6 +20,7 @@ struct FileProtection {
 struct RecordFile {
   std::intptr_t descriptor = -1;  // the system's handle of the open file; -1 when closed
   FileProtection protection;      // of an opened file: what a file made in its place gets
+  FileIdentity identity;          // of an opened file, as it was opened
 };
 
 // Opens the existing regular file `name` of `folder` for reading only, without waiting (a pipe

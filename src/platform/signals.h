@@ -19,8 +19,11 @@ bool EnterGuardedKeyMode();
 // True once a break has arrived.
 bool BreakRequested();
 
-// Requests to end from outside (a kill, a hangup) wait while the files are between two states:
-// from just before the rename until the new file is closed. ReleaseTermination acts on one
-// that came meanwhile, and otherwise lets the next come in at once. A break is not held.
+// Requests to end from outside (a kill, a hangup, and a fault signal such as SIGABRT sent by
+// another process) wait while the files are between two states: from just before the rename
+// until the new file is closed. ReleaseTermination acts on one that came meanwhile, and
+// otherwise lets the next come in at once. A break is not held, nor a fault of the program
+// itself. Nothing may be written to the console while they are held: a console that blocks
+// would keep the files between two states.
 void HoldTermination();
 void ReleaseTermination();

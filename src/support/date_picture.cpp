@@ -70,7 +70,7 @@ void ReadPictureField(const PictureText& picture, const PictureText& date_text, 
   std::size_t first = 0;
   while (first < picture.Length() && (shape[first] | 0x20) != lower) ++first;
   if (first == picture.Length()) return;  // no such field: the default
-  std::size_t end = first;  // only the first run counts
+  std::size_t end = first;                // only the first run counts
   while (end < picture.Length() && (shape[end] | 0x20) == lower) ++end;
   ReadFieldChars(date_text.Chars() + first, end - first, value, error_value);
 }

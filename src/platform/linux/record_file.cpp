@@ -43,6 +43,7 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
     file.protection.owner = status.st_uid;
     file.protection.group = status.st_gid;
     file.protection.permissions = status.st_mode & 0777;
+    file.identity = IdentityOf(status);
     return;
   }
   SysClose(descriptor);  // nothing is read from what is no regular file

@@ -21,6 +21,9 @@ int SysFileStatus(int descriptor, struct stat& status) {
 int SysEntryStatus(int folder, const char* name, struct stat& status) {
   return fstatat(folder, name, &status, 0);
 }
+int SysLinkStatus(int folder, const char* name, struct stat& status) {
+  return fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW);
+}
 int SysRewindFolder(int descriptor) {
   return lseek(descriptor, 0, SEEK_SET) < 0 ? -1 : 0;
 }

@@ -8,11 +8,14 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-int SysOpenFolder(int at, const char* name, int flags);  // openat, O_DIRECTORY among flags
+#include "platform/file_system.h"
+
+int SysOpenFolder(int at, const char* name, int flags);    // openat, O_DIRECTORY among flags
 int SysOpenFile(int folder, const char* name, int flags);  // openat of an existing file
 int SysCreateFile(int folder, const char* name, int flags, mode_t mode);  // openat, O_CREAT
 int SysFileStatus(int descriptor, struct stat& status);                   // fstat
 int SysEntryStatus(int folder, const char* name, struct stat& status);    // fstatat, following
+int SysLinkStatus(int folder, const char* name, struct stat& status);     // fstatat, not following
 int SysRewindFolder(int descriptor);                           // lseek to the first entry
 long SysReadFolder(int descriptor, void* block, size_t size);  // getdents64
 ssize_t SysRead(int descriptor, void* buffer, size_t size);
@@ -24,3 +27,13 @@ int SysRenameNoReplace(int folder, const char* from, const char* to);  // rename
 int SysLink(int folder, const char* from, const char* to);             // linkat, not following
 int SysUnlink(int folder, const char* name);                           // unlinkat
 int SysClose(int descriptor);
+
+// The identity of the file a status describes: its device, inode, size and modification time
+// in nanoseconds.
+inline FileIdentity IdentityOf(const struct stat& status) {
+  return FileIdentity{.device = static_cast<std::uint64_t>(status.st_dev),
+                      .number = static_cast<std::uint64_t>(status.st_ino),
+                      .size = static_cast<std::uint64_t>(status.st_size),
+                      .modified = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                                  status.st_mtim.tv_nsec};
+}

@@ -62,6 +62,7 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
   file.protection = FileProtection{};
   file.protection.permissions =
       (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+  file.identity = IdentityOf(information);
 }
 
 void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,

@@ -7,6 +7,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
+#include "platform/file_system.h"
+
 HANDLE SysOpenFile(const wchar_t* path);                      // CreateFileW: reading, existing
 HANDLE SysCreateFile(const wchar_t* path, DWORD attributes);  // CreateFileW: writing, CREATE_NEW
 BOOL SysReadFile(HANDLE file, void* buffer, DWORD size, DWORD* got);
@@ -15,3 +19,15 @@ BOOL SysFlushFile(HANDLE file);                            // FlushFileBuffers
 BOOL SysCloseFile(HANDLE file);                            // CloseHandle
 BOOL SysMoveFile(const wchar_t* from, const wchar_t* to);  // MoveFileExW, never replacing
 DWORD SysFileAttributes(const wchar_t* path);              // GetFileAttributesW
+
+// The identity of the file that `information` describes: its volume, file index, size and
+// last write time (in the system's 100-nanosecond units).
+inline FileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& information) {
+  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileIdentity{
+      .device = information.dwVolumeSerialNumber,
+      .number = join(information.nFileIndexHigh, information.nFileIndexLow),
+      .size = join(information.nFileSizeHigh, information.nFileSizeLow),
+      .modified = static_cast<std::int64_t>(join(information.ftLastWriteTime.dwHighDateTime,
+                                                 information.ftLastWriteTime.dwLowDateTime))};
+}
