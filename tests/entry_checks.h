@@ -8,6 +8,7 @@
 #include <string>
 
 #include "convert/convert_entry.h"
+#include "convert/layout_42.h"
 #include "support/date_picture.h"
 #include "support/text.h"
 
@@ -16,13 +17,16 @@
 // copied long, the texts' lengths and zero tails, and no blank at either end of Text0 and
 // Text87.
 inline std::string BrokenInvariant42(const PhoneEntry4x& old_entry, const PhoneEntry42& got) {
-  for (std::uint8_t offset : AlwaysZeroOffsets42)
-    if (got.bytes[offset] != 0) return "byte " + std::to_string(offset) + " is not 0";
-  const std::uint8_t letter = Letter56(got);
-  if (letter != 'N' && letter != 'E' && letter != 'O' && letter != 0)
-    return "Letter56 is " + std::to_string(letter);
-  if (Date70(got) > kLastDayNumber && Date70(got) != NoDate)
-    return "Date70 is " + std::to_string(Date70(got));
+  switch (const LayoutBreak42 broken = FirstLayoutBreak42(got); broken.kind) {
+    case LayoutBreak42::Kind::kNone:
+      break;
+    case LayoutBreak42::Kind::kNonZeroByte:
+      return "byte " + std::to_string(broken.offset) + " is not 0";
+    case LayoutBreak42::Kind::kLetter:
+      return "Letter56 is " + std::to_string(broken.value);
+    case LayoutBreak42::Kind::kDate:
+      return "Date70 is " + std::to_string(broken.value);
+  }
   if (Long111(got) != Word50(old_entry)) return "Long111 is not Word50";
   if (Long79(got) != Long79(old_entry)) return "Long79 is not copied";
   const std::size_t texts[][2] = {{0, 27}, {30, 19}, {57, 12}, {87, 14}};

@@ -55,6 +55,26 @@ inline std::string MustExist(const std::string& name) {
   return "The file " + name + " must exist for the conversion\r\nprogram to run.\r\n";
 }
 
+// The transcript of one file of a batch: named, no question, then what happened to it.
+inline std::string Named(const std::string& name) {
+  return "\r\nThis will convert " + name + " to the new 4.2 format.\r\n\r\n";
+}
+inline std::string Converted(const std::string& name, const std::string& backup) {
+  return Named(name) + "   Starting Conversion\r\n   Renaming " + name + "\r\n         to " +
+         backup + "\r\n   Writing  " + name + "\r\n   Conversion Complete\r\n\r\n";
+}
+inline std::string RefusedAs42(const std::string& name) {
+  return Named(name) +
+         "   Starting Conversion\r\n"
+         "   This file is in the new 4.2 format already: converted again, it would lose\r\n"
+         "   its dates and codes. If it truly is a 4.x file, give --layout=4x first.\r\n"
+         "   The file has not been changed.\r\n";
+}
+inline std::string Counted(int converted, int refused, int failed) {
+  return std::to_string(converted) + " converted, " + std::to_string(refused) + " refused, " +
+         std::to_string(failed) + " failed\r\n";
+}
+
 // Entries built byte by byte at their offsets, independently of the code under test.
 struct Entry {
   std::string bytes = std::string(118, '\0');

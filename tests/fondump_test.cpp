@@ -571,7 +571,7 @@ TEST(Companions, AllThreeProgramsShowOneVersion) {
     const char* binary;
     std::string output;
   } cases[] = {
-      {FONCONV_BINARY, "fonconv " + version + "\r\n"},  // a console line, as all of fonconv's
+      {FONCONV_BINARY, "fonconv " + version + "\n"},  // a line of the host's text, not the console's
       {FONDUMP_BINARY, "fondump " + version + "\n"},
       {FONSAMPLE_BINARY, "fonsample " + version + "\n"},
   };

@@ -20,7 +20,7 @@ usage=$("$scratch/prefix/bin/fonconv" </dev/null)
 grep -q "Correct syntax :  FONCONV  filename.FON" <<<"$usage" || fail "fonconv's usage text"
 help=$("$scratch/prefix/bin/fondump" --help)
 grep -q -- "--converted" <<<"$help" || fail "fondump --help"
-[ "$("$scratch/prefix/bin/fonconv" --version)" = "fonconv $version"$'\r' ] ||
+[ "$("$scratch/prefix/bin/fonconv" --version)" = "fonconv $version" ] ||
   fail "fonconv --version is not $version"
 [ "$("$scratch/prefix/bin/fondump" --version)" = "fondump $version" ] ||
   fail "fondump --version is not $version"

@@ -5,12 +5,14 @@
 #include <string_view>
 
 #include "convert/convert_entry.h"
+#include "convert/layout_42.h"
 #include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/pending_io_error.h"
 #include "platform/record_file.h"
 #include "platform/signals.h"
+#include "platform/system_error_text.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
 #include "support/text.h"
@@ -26,6 +28,17 @@ const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
 FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
+
+// The options, words before the first name: -y or --yes converts every name without asking,
+// --layout=4x converts a file that looks like version 4.2 all the same.
+struct Options {
+  bool yes = false;
+  bool layout_4x = false;
+  bool version = false;
+  bool help = false;
+  bool wrong_layout = false;  // "--layout" with another value than 4x
+};
+Options Given;
 
 // While a file operation's error is pending (PendingIoError not 0), the console drops what is
 // written: it is not shown, then or later. The run takes each file operation's outcome at once,
@@ -110,13 +123,54 @@ void ReportWriteFailed() {
   WriteLine("   for a possible full disk.");
 }
 
-// The version alone, before the banner, as command-line tools give it.
-bool ShowVersionIfAsked(int argc, char** argv) {
-  std::string_view first;
-  if (FindFirstArgument(argc, argv, first) != ArgumentStatus::kFound || !IsVersionRequest(first))
-    return false;
-  WriteLine("fonconv " FONCONV_VERSION);
-  return true;
+// Reads the options, the words before the first name, into Given; `next` then indexes the
+// first name. "--" ends the options; any other word is the first name, a word that begins with
+// "-" as well (as it always was), but for "--layout" with another value than 4x, which is
+// surely meant as an option and is refused.
+void TakeOptions(int argc, char** argv, int& next) {
+  for (;;) {
+    const int word_start = next;
+    std::string_view word;
+    if (FindNextArgument(argc, argv, next, word) != ArgumentStatus::kFound) {
+      next = word_start;
+      return;
+    }
+    if (word == "--") return;
+    if (word == "-y" || word == "--yes") {
+      Given.yes = true;
+    } else if (word == "--layout=4x") {
+      Given.layout_4x = true;
+    } else if (word.starts_with("--layout")) {
+      Given.wrong_layout = true;
+      return;
+    } else if (IsVersionRequest(word)) {
+      Given.version = true;
+    } else if (IsHelpRequest(word)) {
+      Given.help = true;
+    } else {
+      next = word_start;
+      return;
+    }
+  }
+}
+
+// A version line or usage text that did not reach standard output (a full disk, a closed
+// pipe) ends the run with status 1 and a note on standard error, as command-line tools do.
+int ShownStatus() {
+  const std::uint16_t failure = ConsoleWriteError();
+  if (failure == 0) return 0;
+  ErrorWrite("fonconv: standard output: ");
+  ErrorWrite(SystemErrorText(failure));
+  ErrorWrite("\n");
+  return 1;
+}
+
+// The version alone, before the banner, as command-line tools give it, in a line of the host's
+// own text.
+int ShowVersion() {
+  ConsoleWrite("fonconv " FONCONV_VERSION);
+  ConsoleHostLineEnd();
+  return ShownStatus();
 }
 
 void ShowBanner() {
@@ -124,11 +178,10 @@ void ShowBanner() {
   WriteLine("Valmora 4.x --> 4.2  Phone File Converter");
 }
 
-// Forms PhoneFileName from the first argument; false when the run ends here, with the usage
-// text or the refusal of a name shown.
-bool TakePhoneFileName(int argc, char** argv) {
-  std::string_view argument;
-  switch (FindFirstArgument(argc, argv, argument)) {
+// Forms PhoneFileName from the argument that FindNextArgument found; false when the run ends
+// here, with the usage text or the refusal of a name shown.
+bool TakePhoneFileName(ArgumentStatus status, std::string_view argument) {
+  switch (status) {
     case ArgumentStatus::kNone:
       ShowUsage();
       return false;
@@ -143,10 +196,6 @@ bool TakePhoneFileName(int argc, char** argv) {
     case ArgumentStatus::kFound:
       break;
   }
-  if (IsHelpRequest(argument)) {
-    ShowUsage();
-    return false;
-  }
   if (HoldsControlCharacter(argument)) {
     RefuseName({"The name of the phone file holds a control character, which no file name",
                 "given to FONCONV may hold. Use a name of visible characters only."});
@@ -159,12 +208,16 @@ bool TakePhoneFileName(int argc, char** argv) {
   return true;
 }
 
-// Names the file and waits for N or Y; true for Y.
+// Names the file and waits for N or Y; true for Y. With -y nothing is asked: the answer is Y.
 bool AskToContinue() {
   ConsoleLineEnd();
   Write("This will convert ");
   Write(PhoneFileName);
   WriteLine(" to the new 4.2 format.");
+  if (Given.yes) {
+    ConsoleLineEnd();
+    return true;
+  }
   Write("Continue ? (y/n) ");
   do {
     std::uint8_t key;
@@ -219,6 +272,16 @@ bool ReadPhoneFile() {
     return false;
   }
   return true;
+}
+
+// A file certainly in the version 4.2 layout already (CertainlyLayout42) would be garbled by a
+// conversion: it is refused, untouched, unless --layout=4x asked to convert it all the same.
+bool GuardLayout() {
+  if (Given.layout_4x || !CertainlyLayout42(EntryTable[0].bytes, EntryCount)) return true;
+  WriteLine("   This file is in the new 4.2 format already: converted again, it would lose");
+  WriteLine("   its dates and codes. If it truly is a 4.x file, give --layout=4x first.");
+  StopUnchanged();
+  return false;
 }
 
 void ShowRenaming() {
@@ -345,15 +408,14 @@ void ShowFileWork(const FileWork& work) {
   ConsoleLineEnd();
 }
 
-}  // namespace
+enum class Outcome { kConverted, kRefused, kFailed };
 
-int RunConversion(int argc, char** argv) {
-  if (ShowVersionIfAsked(argc, argv)) return 0;
-  CaptureStartDate();
-  StartConsole();
-  ShowBanner();
-  if (!TakePhoneFileName(argc, argv) || !AskToContinue() || !CheckFiles() || !ReadPhoneFile())
-    return 0;
+// One phone file, from its name on the command line to its transcript's last line.
+Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
+  if (!TakePhoneFileName(status, argument) || !AskToContinue() || !CheckFiles())
+    return Outcome::kRefused;
+  if (!ReadPhoneFile()) return Outcome::kFailed;
+  if (!GuardLayout()) return Outcome::kRefused;
   ShowRenaming();
   // From here until the new file is closed the files are between two states: a request to end
   // from outside waits until they are not. Nothing is written to the console meanwhile, so a
@@ -365,5 +427,83 @@ int RunConversion(int argc, char** argv) {
   if (RenameToBackup(work)) WriteNewFile(work);
   ReleaseTermination();
   ShowFileWork(work);
+  // A failed close is not told, though every entry is written and synced: it counts as failed.
+  return work.closed ? Outcome::kConverted : Outcome::kFailed;
+}
+
+// Before the next file of a batch: nothing of the last one is left (its folder, its entries,
+// an error still pending).
+void ForgetPhoneFile() {
+  TakePendingIoError();
+  CloseFolder(Names.folder);
+  Names = PhoneFileNames{};
+  for (PhoneEntry4x& entry : EntryTable) entry = PhoneEntry4x{};
+}
+
+void WriteCount(std::size_t count, std::string_view what) {
+  char digits[20];
+  std::size_t used = sizeof digits;
+  do {
+    digits[--used] = static_cast<char>('0' + count % 10);
+    count /= 10;
+  } while (count != 0);
+  Write(std::string_view(digits + used, sizeof digits - used));
+  Write(what);
+}
+
+// -y: every name converted in turn, one refused or failed not stopping the others; a last line
+// counts them. 0 only when every file was converted.
+int ConvertEveryName(int argc, char** argv, int next) {
+  std::size_t converted = 0, refused = 0, failed = 0;
+  std::string_view argument;
+  ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
+  if (status == ArgumentStatus::kNone) {
+    ShowUsage();
+    return 1;
+  }
+  for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument)) {
+    switch (ConvertPhoneFile(status, argument)) {
+      case Outcome::kConverted:
+        ++converted;
+        break;
+      case Outcome::kRefused:
+        ++refused;
+        break;
+      case Outcome::kFailed:
+        ++failed;
+        break;
+    }
+    ForgetPhoneFile();
+  }
+  WriteCount(converted, " converted, ");
+  WriteCount(refused, " refused, ");
+  WriteCount(failed, " failed");
+  ConsoleLineEnd();
+  return refused == 0 && failed == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int RunConversion(int argc, char** argv) {
+  int next = 1;
+  TakeOptions(argc, argv, next);
+  if (Given.version) return ShowVersion();
+  CaptureStartDate();
+  StartConsole();
+  ShowBanner();
+  if (Given.wrong_layout) {
+    RefuseName({"The option --layout takes one value, 4x: --layout=4x converts a file that",
+                "looks like version 4.2 already all the same."});
+    return 2;
+  }
+  if (Given.help) {
+    ShowUsage();
+    return ShownStatus();
+  }
+  if (Given.yes) return ConvertEveryName(argc, argv, next);
+  // Without -y only the first name counts, and every way out ends with status 0.
+  std::string_view argument;
+  const ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
+  ConvertPhoneFile(status, argument);
   return 0;
 }

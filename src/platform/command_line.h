@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string_view>
 
-// What FindFirstArgument found.
+// What FindNextArgument found.
 enum class ArgumentStatus {
   kNone,     // no argument holds a character above the blank
   kFound,    // the argument, in code page 437
@@ -13,15 +13,15 @@ enum class ArgumentStatus {
              // page 437 lacks
 };
 
-// The first argument that holds a character above the blank (0x20), without its leading and
-// trailing characters of code 0x20 or below, decoded from the locale's character set into code
-// page 437 (StartLocaleText comes first); later arguments are ignored. A name with inner
-// blanks, quoted for the shell, stays whole. With kFound, `argument` holds its characters, in
-// static storage that lasts as long as the process.
-ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argument);
+// The next argument from `next` on (1 for the first) that holds a character above the blank
+// (0x20), without its leading and trailing characters of code 0x20 or below, decoded from the
+// locale's character set into code page 437 (StartLocaleText comes first); `next` then
+// indexes the argument after it. A name with inner blanks, quoted for the shell, stays whole.
+// With kFound, `argument` holds its characters, in static storage that the next call reuses.
+ArgumentStatus FindNextArgument(int argc, char** argv, int& next, std::string_view& argument);
 
 // "--help", "-h" and "/?" ask for the usage text.
 bool IsHelpRequest(std::string_view argument);
 
-// "--version" asks for the program's name and version.
+// "--version" and "-V" ask for the program's name and version.
 bool IsVersionRequest(std::string_view argument);

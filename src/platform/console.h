@@ -21,6 +21,19 @@ void ConsoleWrite(std::string_view text);
 // A carriage return and a line feed.
 void ConsoleLineEnd();
 
+// The line end of the host's own text: a line feed on Linux, where `$(fonconv --version)`
+// must hold no carriage return; a carriage return and a line feed on Windows, as its console
+// and text files have them.
+void ConsoleHostLineEnd();
+
+// The system's error code (as SystemErrorText words it) of the first write to standard output
+// that failed, or 0. Such a write never stops a conversion; the version and the usage text
+// report it.
+std::uint16_t ConsoleWriteError();
+
+// Writes ASCII text to standard error, as it stands: the note that standard output failed.
+void ErrorWrite(std::string_view text);
+
 // Waits for one key and gives its character, without echo. A key that produces no character
 // (an arrow, a function key) gives a zero character, and its PC scan code comes with the next
 // call; a key with Alt, and a character that code page 437 lacks, give nothing and are passed

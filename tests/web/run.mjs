@@ -67,11 +67,12 @@ function fondump(file, ...args) {
 }
 
 // fonconv run on a copy of the file named `name`, answering Y: the converted file, the backup
-// and the backup's name as fonconv made them.
+// and the backup's name as fonconv made them. With --layout=4x, as the page converts a file
+// that looks like 4.2 once the user confirms it, where fonconv alone refuses.
 function fonconv(file, name) {
   const dir = fs.mkdtempSync(path.join(scratch, 'fonconv-'));
   fs.copyFileSync(file, path.join(dir, name));
-  const result = run('fonconv', [name], { cwd: dir, input: 'y' });
+  const result = run('fonconv', ['--layout=4x', name], { cwd: dir, input: 'y' });
   if (!result.stdout.toString().includes('Conversion Complete')) throw new Error(`fonconv did not convert ${name}: ${result.stdout}`);
   const backupName = fs.readdirSync(dir).find((entry) => entry !== name);
   return {

@@ -113,3 +113,19 @@ TEST(EndToEnd, APathLongerThanMaxPath) {
   EXPECT_EQ(result.output, Complete(shown + "/PHONE.FON", shown + "/PHONE.OLD"));
   EXPECT_EQ(folder.List(), after);
 }
+
+// -y gives the bytes it gives on Linux, status included; the version line keeps the console's
+// CR LF here, as Windows text has it.
+TEST(EndToEnd, ABatchAndTheVersionAsOnEverySystem) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"NEW.FON", NewFile()}});
+  RunResult run = RunFonconv(folder, {"-y", "a", "missing", "new"}, "");
+  EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Named("MISSING.FON") +
+                            MustExist("MISSING.FON") + RefusedAs42("NEW.FON") + Counted(1, 2, 0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder.List(),
+            (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"NEW.FON", NewFile()}}));
+  run = RunFonconv(folder, {"-V"}, "");
+  EXPECT_EQ(run.output, "fonconv " FONCONV_VERSION "\r\n");
+  EXPECT_EQ(run.status, 0);
+}

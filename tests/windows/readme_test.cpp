@@ -78,6 +78,8 @@ TEST(ZipReadme, NotepadShowsItAsWritten) {
 
 TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
   const std::string phonebook = Repeat(Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes, 200);
+  const std::string converted =
+      Repeat(Entry().Text(0, 3, "Ada").At(56, "N").At(70, "\x13\xB5").bytes, 200);
   const ProgramRun runs[] = {
       {"fonconv.exe", {}, {}, ""},
       {"fonconv.exe", {"phone"}, {{"PHONE.FON", phonebook}}, "y"},
@@ -87,6 +89,8 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fonconv.exe", {std::string(300, 'a')}, {}, "y"},
       {"fonconv.exe", {"a\x01z"}, {}, "y"},
       {"fonconv.exe", {"\xC5\x81\xC3\xB3" "d\xC5\xBA"}, {}, "y"},
+      {"fonconv.exe", {"-y", "phone"}, {{"PHONE.FON", converted}}, ""},
+      {"fonconv.exe", {"--layout=42", "phone"}, {}, ""},
       {"fondump.exe", {}, {}, ""},
       {"fondump.exe", {"PHONE.FON", "PHONE.FON"}, {{"PHONE.FON", ""}}, ""},
       {"fondump.exe", {"--layout", "5", "PHONE.FON"}, {}, ""},

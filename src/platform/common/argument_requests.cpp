@@ -7,5 +7,5 @@ bool IsHelpRequest(std::string_view argument) {
 }
 
 bool IsVersionRequest(std::string_view argument) {
-  return argument == "--version";
+  return argument == "--version" || argument == "-V";
 }

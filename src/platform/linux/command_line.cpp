@@ -18,9 +18,9 @@ bool IsWordCharacter(char c) {
 
 }  // namespace
 
-ArgumentStatus FindFirstArgument(int argc, char** argv, std::string_view& argument) {
-  for (int i = 1; i < argc; ++i) {
-    std::string_view word(argv[i]);
+ArgumentStatus FindNextArgument(int argc, char** argv, int& next, std::string_view& argument) {
+  while (next < argc) {
+    std::string_view word(argv[next++]);
     while (!word.empty() && !IsWordCharacter(word.front())) word.remove_prefix(1);
     while (!word.empty() && !IsWordCharacter(word.back())) word.remove_suffix(1);
     if (word.empty()) continue;

@@ -32,11 +32,16 @@ constexpr std::uint8_t kEscape = 0x1B;
 constexpr int kSequenceGapMs = 50;
 constexpr int kWaitForEver = -1;
 
+std::uint16_t write_error = 0;  // the errno of the first failed write, or 0
+
 void WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t written = write(STDOUT_FILENO, data, size);
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;  // a closed output must not stop the conversion
+    if (written <= 0) {  // a closed output must not stop the conversion
+      if (write_error == 0) write_error = static_cast<std::uint16_t>(written < 0 ? errno : EIO);
+      return;
+    }
     data += written;
     size -= static_cast<std::size_t>(written);
   }
@@ -332,6 +337,23 @@ void ConsoleWrite(std::string_view text) {
 
 void ConsoleLineEnd() {
   ConsoleWrite("\r\n");
+}
+
+void ConsoleHostLineEnd() {
+  ConsoleWrite("\n");
+}
+
+std::uint16_t ConsoleWriteError() {
+  return write_error;
+}
+
+void ErrorWrite(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 bool ConsoleReadKey(std::uint8_t& key) {

@@ -1,6 +1,6 @@
 // The command line on Windows: the program's own UTF-16 command line, split into arguments as
 // Windows programs split it (CommandLineToArgvW: blanks separate, double quotes group), then
-// taken as on other systems: the first argument with a visible character, trimmed, in code
+// taken as on other systems: each argument with a visible character, trimmed, in code
 // page 437.
 #include "platform/command_line.h"
 
@@ -37,13 +37,13 @@ bool Narrowed(const wchar_t* wide, std::size_t count, std::string_view& narrowed
 
 }  // namespace
 
-ArgumentStatus FindFirstArgument(int, char**, std::string_view& argument) {
+ArgumentStatus FindNextArgument(int, char**, int& next, std::string_view& argument) {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (arguments == nullptr) return ArgumentStatus::kNone;
   ArgumentStatus status = ArgumentStatus::kNone;
-  for (int i = 1; i < count && status == ArgumentStatus::kNone; ++i) {
-    const wchar_t* word = arguments[i];
+  while (next < count && status == ArgumentStatus::kNone) {
+    const wchar_t* word = arguments[next++];
     std::size_t length = std::wcslen(word);
     while (length > 0 && !IsWordCharacter(word[0])) ++word, --length;
     while (length > 0 && !IsWordCharacter(word[length - 1])) --length;

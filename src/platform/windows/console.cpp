@@ -55,10 +55,16 @@ void KnowOutput() {
   }
 }
 
+DWORD write_error = 0;  // GetLastError of the first failed write, or 0
+
+void NoteWriteError() {
+  if (write_error == 0) write_error = GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+}
+
 void WriteBytes(const char* data, DWORD size) {
   while (size > 0) {
     DWORD written = 0;
-    if (!WriteFile(output, data, size, &written, nullptr) || written == 0) return;
+    if (!WriteFile(output, data, size, &written, nullptr) || written == 0) return NoteWriteError();
     data += written;
     size -= written;
   }
@@ -74,7 +80,8 @@ void WriteText(const char* text, std::size_t size) {
     if (output_is_console) {
       const std::size_t units = WidenCp437(chars, part, wide, 256);
       DWORD written = 0;
-      WriteConsoleW(output, wide, static_cast<DWORD>(units), &written, nullptr);
+      if (!WriteConsoleW(output, wide, static_cast<DWORD>(units), &written, nullptr))
+        NoteWriteError();
     } else if (output_code_page == 437) {
       WriteBytes(text, static_cast<DWORD>(part));
     } else {
@@ -169,6 +176,25 @@ void ConsoleWrite(std::string_view text) {
 
 void ConsoleLineEnd() {
   ConsoleWrite("\r\n");
+}
+
+void ConsoleHostLineEnd() {
+  ConsoleWrite("\r\n");
+}
+
+std::uint16_t ConsoleWriteError() {
+  return static_cast<std::uint16_t>(write_error);
+}
+
+void ErrorWrite(std::string_view text) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  while (!text.empty()) {
+    DWORD written = 0;
+    if (!WriteFile(error, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) ||
+        written == 0)
+      return;
+    text.remove_prefix(written);
+  }
 }
 
 bool ConsoleReadKey(std::uint8_t& key) {

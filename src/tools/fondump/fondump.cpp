@@ -25,10 +25,12 @@ constexpr const char* kAbout =
 
 constexpr const char* kAfterOptions =
     "A 4.2 file has zero bytes in its 23 always-zero places, a Letter56 of N, E, O\n"
-    "or 0 and a Date70 that is a day number or none, in every entry; anything else\n"
-    "is taken for 4.x. Texts are UTF-8, converted from code page 437. The table and\n"
-    "the expanded view show control characters as their Unicode pictures; CSV and\n"
-    "JSON keep them. Notes go to standard error (the table's first line is one).\n"
+    "or 0 and a Date70 that is a day number or none, in every entry, and in one at\n"
+    "least a Letter56 of N, E or O with a Date70 other than 0, as fonconv's guard\n"
+    "has it; anything else (an all-zero file too) is taken for 4.x. Texts are\n"
+    "UTF-8, converted from code page 437. The table and the expanded view show\n"
+    "control characters as their Unicode pictures; CSV and JSON keep them. Notes go\n"
+    "to standard error (the table's first line is one).\n"
     "\n"
     "A file that is empty or not a whole number of entries is refused, unless a\n"
     "layout is given; one of another size than 23,600 bytes is read as fonconv\n"

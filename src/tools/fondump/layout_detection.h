@@ -16,7 +16,8 @@ struct LayoutGuess {
   std::string reason;  // why, in a sentence
 };
 
-// A version 4.2 file has, in every entry, zero bytes in the 23 places that layout keeps zero, a
-// Letter56 of N, E, O or 0 and a Date70 that is a day number or NoDate. Anything else is taken
-// for version 4.x, and the reason names the first entry and byte that rules 4.2 out.
+// Version 4.2 when the file is certainly so, by the rule fonconv's guard follows
+// (CertainlyLayout42): every entry meets the 4.2 layout and one at least holds the mark of a
+// conversion. Anything else is taken for version 4.x, and the reason names the first entry and
+// byte that rules 4.2 out, or says that no entry is marked (an empty phonebook fits both).
 LayoutGuess GuessLayout(const RawEntry* entries, std::size_t count);

@@ -1,0 +1,314 @@
+// fonconv's command line beyond a plain run: -y over several names, the guard that refuses a
+// file already in the 4.2 layout, --layout=4x, the other options, and a version or usage text
+// that cannot be written. Each run is the built program in a scratch folder.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/layout_42.h"
+#include "entry_checks.h"
+#include "fixtures.h"
+#include "run_fonconv.h"
+
+namespace {
+
+// A file's bytes converted entry by entry as the rules state it (entry_checks.h), whatever
+// layout they are in.
+std::string ConvertedBytes(const std::string& file) {
+  CaptureStartDate();
+  std::string out;
+  for (std::size_t i = 0; i < EntryCount; ++i) {
+    PhoneEntry4x old_entry{};
+    file.copy(reinterpret_cast<char*>(old_entry.bytes), EntrySize, i * EntrySize);
+    const PhoneEntry42 e = ConvertEntryByTheRules(old_entry);
+    out.append(reinterpret_cast<const char*>(e.bytes), EntrySize);
+  }
+  return out;
+}
+
+struct BatchRow {
+  const char* what;
+  Files before;
+  std::vector<std::string> args;
+  std::string output;
+  int status;
+  Files after;
+};
+
+TEST(Batch, EveryNameInTurnCountedAtTheEnd) {
+  const std::string converted = NewFile();
+  const BatchRow rows[] = {
+      {"all converted",
+       {{"A.FON", kOldFile}, {"b.fon", kOldFile}},
+       {"-y", "a", "b"},
+       kBanner + Converted("A.FON", "A.OLD") + Converted("B.FON", "B.OLD") + Counted(2, 0, 0),
+       0,
+       {{"A.FON", converted}, {"A.OLD", kOldFile}, {"b.fon", converted}, {"b.old", kOldFile}}},
+      {"one missing, --yes",
+       {{"A.FON", kOldFile}},
+       {"--yes", "missing", "a"},
+       kBanner + Named("MISSING.FON") + MustExist("MISSING.FON") + Converted("A.FON", "A.OLD") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", converted}, {"A.OLD", kOldFile}}},
+      {"one with a backup",
+       {{"A.FON", kOldFile}, {"A.OLD", "kept"}, {"B.FON", kOldFile}},
+       {"-y", "a", "b"},
+       kBanner + Named("A.FON") + BackupExists("A.OLD") + Converted("B.FON", "B.OLD") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", kOldFile}, {"A.OLD", "kept"}, {"B.FON", converted}, {"B.OLD", kOldFile}}},
+      {"one 4.2, between two 4.x",
+       {{"A.FON", kOldFile}, {"NEW.FON", converted}, {"C.FON", kOldFile}},
+       {"-y", "a", "new", "c"},
+       kBanner + Converted("A.FON", "A.OLD") + RefusedAs42("NEW.FON") +
+           Converted("C.FON", "C.OLD") + Counted(2, 1, 0),
+       1,
+       {{"A.FON", converted},
+        {"A.OLD", kOldFile},
+        {"NEW.FON", converted},
+        {"C.FON", converted},
+        {"C.OLD", kOldFile}}},
+      {"a 4.2 file forced with --layout=4x, options in any order",
+       {{"NEW.FON", converted}},
+       {"--layout=4x", "-y", "new"},
+       kBanner + Converted("NEW.FON", "NEW.OLD") + Counted(1, 0, 0),
+       0,
+       {{"NEW.FON", ConvertedBytes(converted)}, {"NEW.OLD", converted}}},
+      {"a failed read does not stop the next",
+       {{"A.FON", "<dir>"}, {"B.FON", kOldFile}},
+       {"-y", "a", "b"},
+       kBanner + Named("A.FON") + MustExist("A.FON") + Converted("B.FON", "B.OLD") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", "<dir>"}, {"B.FON", converted}, {"B.OLD", kOldFile}}},
+      {"no name after -y: the usage text", {}, {"-y"}, kBanner + kUsage, 1, {}},
+  };
+  for (const BatchRow& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    const RunResult run = RunFonconv(folder, row.args, "");
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.errors, "") << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// Ctrl-C on a terminal while the second file is read: the first stays converted, the second
+// is not touched, and the batch ends at once with status 255, counting nothing.
+TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
+  RunOptions options;
+  options.binary = FONCONV_FAULTY_BINARY;
+  options.fault = "open:2:pause";  // the open of B.FON, after A.FON is converted and closed
+  options.on_stop = [](pid_t child) { kill(child, SIGINT); };
+  const RunResult run = RunFonconvOnTerminal(folder, {"-y", "a", "b"}, {}, options);
+  EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") +
+                            "   Starting Conversion\r\n   Renaming ^C\r\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
+}
+
+// The rule stated once more, by hand, on entries made byte by byte: a file is 4.2 when every
+// entry keeps the 4.2 layout's zero bytes, letter and date range, and one entry at least has a
+// letter N, E or O with a date other than 0.
+TEST(Guard, TheRuleOnHandMadeFiles) {
+  const auto day = [](unsigned n) {
+    return std::string{static_cast<char>(n & 0xFF), static_cast<char>(n >> 8)};
+  };
+  const struct {
+    const char* what;
+    std::string entry;  // entry 200; entries 1 to 199 are zero
+    bool is_42;
+  } rows[] = {
+      {"all zero: an empty phonebook", std::string(118, '\0'), false},
+      {"N and a day number", Entry().At(56, "N").At(70, day(46355)).bytes, true},
+      {"O and NoDate", Entry().At(56, "O").At(70, day(0xFFFF)).bytes, true},
+      {"E and the last day, with texts",
+       Entry().Text(0, 3, "Ann").At(56, "E").At(70, day(65378)).bytes, true},
+      {"N and day 0: no mark", Entry().At(56, "N").bytes, false},
+      {"letter 0 and a day number: no mark", Entry().At(70, day(46355)).bytes, false},
+      {"a 4.x code 1 with a date text", Entry().At(56, "\x01").Text(70, 8, "12/25/89").bytes,
+       false},
+      {"a letter X", Entry().At(56, "X").At(70, day(46355)).bytes, false},
+      {"a date past 2078", Entry().At(56, "N").At(70, day(65379)).bytes, false},
+      {"N and a day, but byte 117 set",
+       Entry().At(56, "N").At(70, day(46355)).At(117, "\x01").bytes, false},
+      {"N and a day, but a 4.x Word50",
+       Entry().At(56, "N").At(70, day(46355)).At(50, "\x80\x25").bytes, false},
+  };
+  for (const auto& row : rows) {
+    const std::string file = std::string(199 * 118, '\0') + row.entry;
+    EXPECT_EQ(CertainlyLayout42(reinterpret_cast<const std::uint8_t*>(file.data()), EntryCount),
+              row.is_42)
+        << row.what;
+  }
+}
+
+std::string Shell(const std::string& command, int& status) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  const int wait_status = pclose(pipe);
+  status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  return output;
+}
+
+// Every kind of generated 4.x phonebook is converted, none refused; each conversion, given to
+// fonconv again, is refused and left as it is; --layout=4x converts them all the same.
+TEST(Guard, GeneratedFilesOfBothLayouts) {
+  ScratchFolder folder;
+  const std::string dir = folder.path();
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& name, const std::string& bytes) {
+    folder.Put({{name + ".FON", bytes}});
+    names.push_back(name);
+  };
+  add("ZERO", std::string(23600, '\0'));
+  add("SHORT", std::string(1000, '\0'));
+  add("OLD", kOldFile);
+  int status = 0;
+  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" + dir +
+            "/FULL.FON'",
+        status);
+  ASSERT_EQ(status, 0);
+  names.insert(names.end(), {"SAMPLE", "FULL"});
+  const std::string random_phonebook = BUILD_DIR "/bench/random_phonebook";
+  const bool have_random = std::filesystem::exists(random_phonebook);
+  if (have_random) {
+    for (int seed = 1; seed <= 40; ++seed) {
+      const std::string name = "RANDOM" + std::to_string(seed);
+      Shell(
+          "'" + random_phonebook + "' " + std::to_string(seed) + " '" + dir + "/" + name + ".FON'",
+          status);
+      ASSERT_EQ(status, 0);
+      names.push_back(name);
+    }
+  }
+  int corpus = 0;
+  for (const char* seeds : {SOURCE_DIR "/tests/fuzz/seeds/fuzz_convert_entry",
+                            BUILD_DIR "/tests/fuzz/fuzz_convert_entry-corpus",
+                            SOURCE_DIR "/build-fuzz/tests/fuzz/fuzz_convert_entry-corpus"}) {
+    if (!std::filesystem::is_directory(seeds)) continue;
+    for (const auto& file : std::filesystem::directory_iterator(seeds)) {
+      if (++corpus > 2000) break;
+      add("FUZZ" + std::to_string(corpus), ReadFileBytes(file.path()));
+    }
+  }
+  ASSERT_GT(corpus, 0);
+
+  std::vector<std::string> args = {"-y"};
+  args.insert(args.end(), names.begin(), names.end());
+  const int count = static_cast<int>(names.size());
+  RunResult run = RunFonconv(folder, args, "");
+  EXPECT_TRUE(run.output.ends_with(Counted(count, 0, 0)))
+      << run.output.substr(run.output.size() - 200);
+  EXPECT_EQ(run.status, 0);
+
+  // The conversions under names of their own, the 4.x files gone.
+  for (const std::string& name : names) {
+    const std::string stem = dir + "/" + name;
+    std::filesystem::remove(stem + ".OLD");
+    std::filesystem::rename(stem + ".FON", stem + "X.FON");
+  }
+  const Files converted = folder.List();
+  for (std::string& arg : args)
+    if (arg != "-y") arg += "X";
+  run = RunFonconv(folder, args, "");
+  EXPECT_TRUE(run.output.ends_with(Counted(0, count, 0)))
+      << run.output.substr(run.output.size() - 200);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder.List(), converted);
+
+  args.insert(args.begin(), "--layout=4x");
+  run = RunFonconv(folder, args, "");
+  EXPECT_TRUE(run.output.ends_with(Counted(count, 0, 0)));
+  EXPECT_EQ(run.status, 0);
+  if (!have_random)
+    GTEST_SKIP() << "no " << random_phonebook << ": the benchmarks (FONCONV_BENCHMARKS) are "
+                 << "not built, so random phonebooks were not among the files";
+}
+
+struct OptionRow {
+  const char* what;
+  std::vector<std::string> args;
+  std::string keys;
+  std::string output;
+  int status;
+};
+
+TEST(Options, OnlyBeforeTheFirstName) {
+  const std::string version = "fonconv " FONCONV_VERSION "\n";
+  const OptionRow rows[] = {
+      {"-V", {"-V"}, "", version, 0},
+      {"--version after -y", {"-y", "--version", "phone"}, "", version, 0},
+      {"--help", {"--help"}, "", kBanner + kUsage, 0},
+      {"-- ends the options", {"--", "-y"}, "y", Accepted("-Y.FON") + MustExist("-Y.FON"), 0},
+      {"an unknown word with - is a name", {"-x"}, "n", Prompt("-X.FON") + "N\r\n", 0},
+      {"a name ends the options: -y after it is ignored",
+       {"phone", "-y"},
+       "n",
+       Prompt("PHONE.FON") + "N\r\n",
+       0},
+      {"--layout=4x without -y asks, and converts the first name only",
+       {"--layout=4x", "phone", "other"},
+       "n",
+       Prompt("PHONE.FON") + "N\r\n",
+       0},
+      {"--layout with another value",
+       {"--layout=42", "phone"},
+       "",
+       kBanner + "\r\nThe option --layout takes one value, 4x: --layout=4x converts a file that\r\n"
+                 "looks like version 4.2 already all the same.\r\n",
+       2},
+  };
+  for (const OptionRow& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}});
+    const RunResult run = RunFonconv(folder, row.args, row.keys);
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.errors, "") << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}})) << row.what;
+  }
+}
+
+// A version or usage text that cannot be written is an error; a conversion's transcript that
+// cannot be written does not stop the conversion, which ends as always with status 0.
+TEST(Options, OutputToAFullDevice) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}});
+  const struct {
+    std::string args;
+    std::string errors;
+    int status;
+  } rows[] = {
+      {"--version", "fonconv: standard output: No space left on device\n", 1},
+      {"-V", "fonconv: standard output: No space left on device\n", 1},
+      {"--help", "fonconv: standard output: No space left on device\n", 1},
+      {"phone", "", 0},
+  };
+  for (const auto& row : rows) {
+    int status = 0;
+    const std::string errors =
+        Shell("cd '" + folder.path() + "' && printf y | LC_ALL=C '" FONCONV_BINARY "' " + row.args +
+                  " 2>&1 >/dev/full",
+              status);
+    EXPECT_EQ(errors, row.errors) << row.args;
+    EXPECT_EQ(status, row.status) << row.args;
+  }
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}}));
+}
+
+}  // namespace
