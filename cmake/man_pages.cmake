@@ -4,7 +4,7 @@
 # gives the same bytes every time.
 find_program(FONCONV_GZIP gzip REQUIRED)
 include(${CMAKE_CURRENT_LIST_DIR}/release_date.cmake)
-foreach(page fonconv fondump fonsample)
+foreach(page fonconv fondump fonsample fonbuild)
   set(configured ${PROJECT_BINARY_DIR}/man/${page}.1)
   configure_file(man/${page}.1.in ${configured} @ONLY)
   add_custom_command(OUTPUT ${configured}.gz

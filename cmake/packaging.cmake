@@ -6,7 +6,7 @@
 # packaging tools do.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program fonconv fondump fonsample)
+    foreach(program fonconv fondump fonsample fonbuild)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
     endforeach()
@@ -42,7 +42,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 the version 4.x entry layout to the version 4.2 layout, keeping the old file
 as its backup. fondump shows the entries of a phonebook of either layout as
 a table, CSV or JSON, and previews a conversion without writing anything.
-fonsample writes a sample phonebook of fictional entries to try them on.")
+fonsample writes a sample phonebook of fictional entries to try them on;
+fonbuild makes a phonebook back from fondump's CSV or JSON.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -30,6 +30,13 @@ set(FONDUMP_LISTING_SOURCES
   src/tools/fondump/output.cpp
 )
 
+# fonbuild's core, built from the input's text alone: fonbuild and the page.
+set(FONBUILD_CORE_SOURCES
+  src/tools/fonbuild/builder.cpp
+  src/tools/fonbuild/csv_reader.cpp
+  src/tools/fonbuild/json_reader.cpp
+)
+
 # The platform layer: its contracts are the headers of src/platform/; the units every host
 # shares are in src/platform/common/, and each host's own in its folder, of which the build
 # takes one. The file layer's system calls are a unit of their own (system_calls.h of the
@@ -57,6 +64,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/terminal_mode.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
+  set(FONBUILD_PLATFORM_SOURCES src/platform/linux/safe_file.cpp)  # fonbuild's safe write
   set(FONDUMP_CP437_SOURCE src/tools/fondump/cp437_iconv.cpp)
   set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -86,7 +94,7 @@ else()
 endif()
 
 foreach(list FONCONV_CORE_SOURCES FONCONV_RUN_SOURCES FONDUMP_LISTING_SOURCES
-        FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE FONDUMP_CP437_SOURCE
-        FONCONV_TOOL_IO_SOURCE)
+        FONBUILD_CORE_SOURCES FONCONV_PLATFORM_SOURCES FONCONV_SYSTEM_CALLS_SOURCE
+        FONDUMP_CP437_SOURCE FONCONV_TOOL_IO_SOURCE FONBUILD_PLATFORM_SOURCES)
   list(TRANSFORM ${list} PREPEND ${PROJECT_SOURCE_DIR}/)
 endforeach()

@@ -218,6 +218,11 @@ int SysRenameNoReplace(int folder, const char* from, const char* to) {
   if (Fails(kRename)) return -1;
   return renameat2(folder, from, folder, to, RENAME_NOREPLACE);
 }
+// Counted with the other renames.
+int SysRenameReplacing(int folder, const char* from, const char* to) {
+  if (Fails(kRename)) return -1;
+  return renameat(folder, from, folder, to);
+}
 int SysLink(int folder, const char* from, const char* to) {
   if (Fails(kLink)) return -1;
   return linkat(folder, from, folder, to, 0);

@@ -16,6 +16,10 @@ namespace {
 
 using Book = std::vector<std::uint8_t>;
 
+const std::string kHeader42Line =
+    "entry,Text0,Text30,Word52,Word54,Letter56,Text57,Date70,Long79,Byte85,Byte86,Text87,"
+    "Byte104,Byte106,Word107,Long111";
+
 std::string Listed(const Book& book, LayoutChoice layout, bool all, bool csv) {
   ListingRequest request;
   request.file = "book.fon";
@@ -39,31 +43,36 @@ Book Built(const std::string& input, const BuildRequest& request = {}) {
   return Book(result.bytes, result.bytes + kPhoneFileSize);
 }
 
-// A phonebook of entries of random bytes, with zero entries and entries whose texts are empty
-// among them, and in each entry of the second half the byte at `place` set to a value that
-// walks through all 256 over the phonebooks made for that place.
-Book Generated(std::mt19937& random, std::size_t place, unsigned first_value) {
+// Entry e of phonebook k holds (7p + e + 200k) mod 256 at place p, so that the two phonebooks
+// k = 0 and 1 hold every byte value in every place. With `empty_texts`, the odd entries have
+// their four texts empty, which a listing without --all leaves out.
+Book EveryValue(unsigned k, bool empty_texts) {
   Book book(kPhoneFileSize, 0);
   for (std::size_t e = 0; e < EntryCount; ++e) {
     std::uint8_t* entry = book.data() + e * EntrySize;
-    switch (e % 4) {
-      case 0:
-        break;  // all zero
-      case 1:
-        for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
-        break;
-      case 2:  // texts empty, other bytes not: left out of a listing without --all
-        for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
-        entry[0] = entry[30] = entry[57] = entry[87] = 0;
-        break;
-      case 3:  // an entry as a program writes one: short texts, the rest zero
-        entry[0] = static_cast<std::uint8_t>(random() % 28);
-        for (std::size_t i = 1; i <= entry[0]; ++i)
-          entry[i] = static_cast<std::uint8_t>(random());
-        break;
+    for (std::size_t p = 0; p < EntrySize; ++p)
+      entry[p] = static_cast<std::uint8_t>(7 * p + e + 200 * k);
+    if (empty_texts && e % 2 == 1) entry[0] = entry[30] = entry[57] = entry[87] = 0;
+  }
+  return book;
+}
+
+// A phonebook of all-zero entries, entries of random bytes, entries whose texts are empty, and
+// entries as a program writes them (short texts, the other bytes zero).
+Book Generated(std::mt19937& random) {
+  Book book(kPhoneFileSize, 0);
+  for (std::size_t e = 0; e < EntryCount; ++e) {
+    std::uint8_t* entry = book.data() + e * EntrySize;
+    const unsigned kind = static_cast<unsigned>(random() % 4);
+    if (kind == 1 || kind == 2)
+      for (std::size_t i = 0; i < EntrySize; ++i) entry[i] = static_cast<std::uint8_t>(random());
+    if (kind == 2) entry[0] = entry[30] = entry[57] = entry[87] = 0;
+    if (kind == 3) {
+      entry[0] = static_cast<std::uint8_t>(random() % 28);
+      for (std::size_t i = 1; i <= entry[0]; ++i) entry[i] = static_cast<std::uint8_t>(random());
+      entry[56] = static_cast<std::uint8_t>("NEO"[random() % 3]);
+      StoreU16(entry + 70, static_cast<std::uint16_t>(random() % 65379));
     }
-    if (e >= EntryCount / 2)
-      entry[place] = static_cast<std::uint8_t>(first_value + (e - EntryCount / 2));
   }
   return book;
 }
@@ -71,13 +80,17 @@ Book Generated(std::mt19937& random, std::size_t place, unsigned first_value) {
 TEST(FonbuildRoundTrip, JsonGivesBackEveryByteOfEveryPlaceInBothLayouts) {
   std::mt19937 random(20);
   for (const LayoutChoice layout : {LayoutChoice::k4x, LayoutChoice::k42}) {
-    for (std::size_t place = 0; place < EntrySize; ++place) {
-      for (unsigned first_value = 0; first_value < 256; first_value += EntryCount / 2) {
-        const Book book = Generated(random, place, first_value);
-        // With --all every entry is listed; without, those whose texts are empty are not.
-        const bool all = place % 2 == 0;
-        const std::string json = Listed(book, layout, all, false);
-        ASSERT_EQ(Built(json), book) << "place " << place << (all ? " --all" : "");
+    for (const bool all : {false, true}) {
+      for (unsigned k = 0; k < 2; ++k) {
+        for (const bool empty_texts : {false, true}) {
+          const Book book = EveryValue(k, empty_texts);
+          ASSERT_EQ(Built(Listed(book, layout, all, false)), book)
+              << k << (empty_texts ? " empty texts" : "") << (all ? " --all" : "");
+        }
+      }
+      for (int n = 0; n < 10; ++n) {
+        const Book book = Generated(random);
+        ASSERT_EQ(Built(Listed(book, layout, all, false)), book) << n << (all ? " --all" : "");
       }
     }
   }
@@ -86,11 +99,11 @@ TEST(FonbuildRoundTrip, JsonGivesBackEveryByteOfEveryPlaceInBothLayouts) {
 TEST(FonbuildRoundTrip, CsvOverItsBaseGivesBackEveryByte) {
   std::mt19937 random(21);
   for (const LayoutChoice layout : {LayoutChoice::k4x, LayoutChoice::k42}) {
-    for (std::size_t place = 0; place < EntrySize; place += 7) {
-      const Book book = Generated(random, place, 0);
+    for (unsigned k = 0; k < 2; ++k) {
+      const Book book = k == 0 ? EveryValue(0, true) : Generated(random);
       BuildRequest request;
       request.base = book.data();
-      ASSERT_EQ(Built(Listed(book, layout, true, true), request), book) << place;
+      ASSERT_EQ(Built(Listed(book, layout, true, true), request), book) << k;
     }
   }
 }
@@ -102,13 +115,19 @@ TEST(FonbuildRoundTrip, AFileWithoutHiddenBytesNeedsOnlyItsFields) {
   auto entry = [&](std::size_t n) { return book.data() + (n - 1) * EntrySize; };
   const char name[] = "\x05M\x81ller";  // "Müller" in code page 437
   std::memcpy(entry(3), name, 6);
-  std::memcpy(entry(3) + 30, "\x03" "555", 4);
+  std::memcpy(entry(3) + 30,
+              "\x03"
+              "555",
+              4);
   entry(3)[56] = 'E';
   StoreU16(entry(3) + 70, 32768);  // 1989-09-19
   StoreU32(entry(3) + 79, 0x80000000u);
   entry(3)[104] = 7;
   StoreU32(entry(3) + 111, 65535);
-  std::memcpy(entry(200), "\x1b" "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x01", 28);  // a full Text0
+  std::memcpy(entry(200),
+              "\x1b"
+              "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x01",
+              28);  // a full Text0
   StoreU16(entry(200) + 70, NoDate);
   const std::string json = Listed(book, LayoutChoice::k42, false, false);
   EXPECT_EQ(json.find("rest"), std::string::npos);
@@ -121,8 +140,8 @@ TEST(FonbuildRoundTrip, RestHoldsOnlyTheBytesNoFieldShows) {
   Book book(kPhoneFileSize, 0);
   std::uint8_t* e = book.data();
   e[0] = 2, e[1] = 'A', e[2] = 'B', e[5] = 0x55;  // a byte past Text0's length
-  e[30] = 40;                                      // a length byte above Text30's 19
-  e[117] = 0xEE;                                   // a byte of no field
+  e[30] = 40;                                     // a length byte above Text30's 19
+  e[117] = 0xEE;                                  // a byte of no field
   const std::string json = Listed(book, LayoutChoice::k4x, false, false);
   std::string expected(2 * EntrySize, '0');
   expected.replace(2 * 5, 2, "55");
@@ -132,19 +151,39 @@ TEST(FonbuildRoundTrip, RestHoldsOnlyTheBytesNoFieldShows) {
   EXPECT_EQ(Built(json), book);
 }
 
+// A spreadsheet's CSV: a byte order mark, every field quoted, LF line ends and the columns in
+// another order; the same phonebook as fondump's own CSV gives.
+TEST(FonbuildRoundTrip, ASpreadsheetsCsvReadsAsFondumpsOwn) {
+  const std::string own =
+      kHeader42Line + "\r\n7,\"Ann, Bo\",555,1,2,N,,1989-09-19,-5,0,0,x,0,0,0,9\r\n";
+  const std::string spreadsheet =
+      "\xEF\xBB\xBF\"Long111\",\"entry\",\"Text0\",\"Text30\",\"Word52\",\"Word54\",\"Letter56\","
+      "\"Text57\",\"Date70\",\"Long79\",\"Byte85\",\"Byte86\",\"Text87\",\"Byte104\",\"Byte106\","
+      "\"Word107\"\n\"9\",\"7\",\"Ann, Bo\",\"555\",\"1\",\"2\",\"N\",\"\",\"1989-09-19\",\"-5\","
+      "\"0\",\"0\",\"x\",\"0\",\"0\",\"0\"\n\n";
+  EXPECT_EQ(Built(spreadsheet), Built(own));
+  EXPECT_EQ(Built(own)[6 * EntrySize], 7u);  // "Ann, Bo" in entry 7
+}
+
 // An edit through CSV over the base changes that field only: the bytes past a shortened text
 // stay as they were, and a long length byte stays while the text still fills its field.
 TEST(FonbuildEdit, CsvOverABaseSetsOnlyTheFieldsItNames) {
   Book base(kPhoneFileSize, 0);
   std::uint8_t* e = base.data() + EntrySize;  // entry 2
-  std::memcpy(e, "\x05" "Smith", 6);
+  std::memcpy(e,
+              "\x05"
+              "Smith",
+              6);
   e[20] = 0x77;
   StoreU16(e + 52, 1234);
   BuildRequest request;
   request.base = base.data();
   const Book built = Built("entry,Text0\r\n2,Jones-Miller\r\n", request);
   Book expected = base;
-  std::memcpy(expected.data() + EntrySize, "\x0c" "Jones-Miller", 13);
+  std::memcpy(expected.data() + EntrySize,
+              "\x0c"
+              "Jones-Miller",
+              13);
   EXPECT_EQ(built, expected);
 }
 
@@ -157,9 +196,7 @@ struct BadInput {
 const std::string kHeader4x =
     "entry,Text0,Text30,Word50,Word52,Word54,Code56,Text57,DateText70,Long79,Byte85,Byte86,"
     "Text87,Word107\r\n";
-const std::string kHeader42 =
-    "entry,Text0,Text30,Word52,Word54,Letter56,Text57,Date70,Long79,Byte85,Byte86,Text87,"
-    "Byte104,Byte106,Word107,Long111\r\n";
+const std::string kHeader42 = kHeader42Line + "\r\n";
 const std::string kRow42 = ",Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r\n";
 
 std::string Json42(const std::string& entry_members) {
@@ -171,7 +208,8 @@ std::string Json42(const std::string& entry_members) {
 
 TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
   const std::vector<BadInput> cases = {
-      {"text too long", kHeader42 + "7,ABCDEFGHIJKLMNOPQRSTUVWXYZ12,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+      {"text too long",
+       kHeader42 + "7,ABCDEFGHIJKLMNOPQRSTUVWXYZ12,,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 7, Text0 \"ABCDEFGHIJKLMNOPQRSTUVWXYZ12\": 28 characters, more than the 27 "
         "that Text0 holds"}},
       {"each text's capacity",
@@ -185,11 +223,13 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "holds",
         "in:2: entry 1, Text87 \"012345678901234\": 15 characters, more than the 14 that Text87 "
         "holds"}},
-      {"character code page 437 lacks", kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
+      {"character code page 437 lacks",
+       kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Text0 \"Caf\xC3\xA9 \xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is no "
         "character of code page 437"}},
-      {"not UTF-8", kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
-       {"in:2: entry 1, Text0 \"\xFF\": not UTF-8 text"}},
+      {"not UTF-8",
+       kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:2: entry 1, Text0 \"\uFFFD\": not UTF-8 text"}},
       {"numbers outside their ranges",
        kHeader42 + "1,A,,65536,-1,,,,2147483648,256,x,,0,0,0,4294967296\r\n",
        {"in:2: entry 1, Word52 \"65536\": not a whole number from 0 to 65535",
@@ -198,9 +238,9 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "in:2: entry 1, Byte85 \"256\": not a whole number from 0 to 255",
         "in:2: entry 1, Byte86 \"x\": not a whole number from 0 to 255",
         "in:2: entry 1, Long111 \"4294967296\": not a whole number from 0 to 4294967295"}},
-      {"letter and dates", kHeader42 + "1,A,,0,0,n,,2079-01-01,0,0,0,,0,0,0,0\r\n" +
-                               "2,B,,0,0,,,1989-02-29,0,0,0,,0,0,0,0\r\n" +
-                               "3,C,,0,0,,,65400,0,0,0,,0,0,0,0\r\n",
+      {"letter and dates",
+       kHeader42 + "1,A,,0,0,n,,2079-01-01,0,0,0,,0,0,0,0\r\n" +
+           "2,B,,0,0,,,1989-02-29,0,0,0,,0,0,0,0\r\n" + "3,C,,0,0,,,65400,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Letter56 \"n\": Letter56 is N, E, O or none",
         "in:2: entry 1, Date70 \"2079-01-01\": not a date from 1900-01-01 to 2078-12-31 "
         "(yyyy-mm-dd), nor none",
@@ -208,34 +248,62 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "(yyyy-mm-dd), nor none",
         "in:4: entry 3, Date70 \"65400\": not a date from 1900-01-01 to 2078-12-31 "
         "(yyyy-mm-dd), nor none"}},
-      {"unknown and missing fields", "entry,Text0,Letter56,Txt30\r\n1,A,N\r\n",
+      {"unknown and missing fields",
+       "entry,Text0,Letter56,Txt30\r\n1,A,N\r\n",
        {"in:1: \"Txt30\": no field of a version 4.2 entry",
-        "in:1: Text30: missing: every field of the version 4.2 layout is needed, unless --base "
-        "gives the entries to start from"}},
-      {"entry numbers", kHeader42 + "0" + kRow42 + "201" + kRow42 + "x" + kRow42 + "5" + kRow42 +
-                            "5" + kRow42,
+        "in:1: missing Text30, Word52, Word54, Text57, Date70, Long79, Byte85, Byte86, Text87, "
+        "Byte104, Byte106, Word107, Long111: every field of the version 4.2 layout is needed, "
+        "unless --base gives the entries to start from",
+        "in:2: 3 fields, where the header has 4"}},
+      {"entry numbers",
+       kHeader42 + "0" + kRow42 + "201" + kRow42 + "x" + kRow42 + "5" + kRow42 + "5" + kRow42,
        {"in:2: entry \"0\": an entry is numbered 1 to 200",
         "in:3: entry \"201\": an entry is numbered 1 to 200",
         "in:4: entry \"x\": an entry is numbered 1 to 200",
         "in:6: entry 5: given twice (first on line 5)"}},
-      {"malformed CSV", kHeader42 + "1,\"A\"B,\r\n", {"in:2: malformed CSV: text after a closing quote"}},
-      {"a quoted field that never ends", kHeader42 + "\r\n1,\"A\r\n\r\n",
+      {"malformed CSV",
+       kHeader42 + "1,\"A\"B,\r\n",
+       {"in:2: malformed CSV: text after a closing quote"}},
+      {"a quoted field that never ends",
+       kHeader42 + "\r\n1,\"A\r\n\r\n",
        {"in:3: malformed CSV: a quoted field that never ends"}},
-      {"a row of another width", kHeader42 + "1,A\r\n",
+      {"a row of another width",
+       kHeader42 + "1,A\r\n",
        {"in:2: 2 fields, where the header has 16"}},
-      {"JSON: wrong values", Json42(R"(, "Word52": 1.5, "Byte85": "7", "Text30": 12)"),
+      {"JSON: wrong values",
+       Json42(R"(, "Word52": 1.5, "Byte85": "7", "Text30": 12)"),
        {"in: /entries/0/Text30: entry 4, Text30 12: a text is a string",
         "in: /entries/0/Word52: entry 4, Word52 1.5: not a whole number from 0 to 65535",
         "in: /entries/0/Byte85: entry 4, Byte85 \"7\": not a whole number from 0 to 255"}},
-      {"JSON: unknown field and bad rest", Json42(R"(, "Colour": 1, "rest": "00")"),
+      {"JSON: unknown field and bad rest",
+       Json42(R"(, "Colour": 1, "rest": "00")"),
        {"in: /entries/0/rest: entry 4, rest \"00\": the entry's 118 bytes as 236 hexadecimal "
         "digits"}},
-      {"JSON: unknown field", Json42(R"(, "Colour": 1)"),
+      {"JSON: unknown field",
+       Json42(R"(, "Colour": 1)"),
        {"in: /entries/0/Colour: entry 4, Colour: no field of a version 4.2 entry"}},
-      {"JSON: missing field", R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
-       {"in: /entries/0: entry 9, Text30: missing: every field of the version 4.x layout is "
-        "needed, unless --base gives the entries to start from"}},
-      {"malformed JSON", "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
+      {"JSON: missing field",
+       R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
+       {"in: /entries/0: entry 9: missing Text30, Word50, Word52, Word54, Code56, Text57, "
+        "DateText70, Long79, Byte85, Byte86, Text87, Word107: every field of the version 4.x "
+        "layout is needed, unless --base gives the entries to start from"}},
+      {"a phonebook given as CSV",
+       std::string("\x03"
+                   "Ann\0\0",
+                   6),
+       {"in:1: a NUL byte, which no CSV of fondump holds: is this a phonebook rather than its "
+        "listing?"}},
+      {"JSON: an array for a text",
+       Json42(R"(, "Text30": [1, [2]])"),
+       {"in: /entries/0/Text30: entry 4, Text30 [...]: a text is a string"}},
+      {"JSON nested a million deep",
+       std::string(1000000, '[') + std::string(1000000, ']'),
+       {"in: /: [...]: the document is an object, as fondump --json writes it"}},
+      {"JSON of several files",
+       "[{}, {}]",
+       {"in: /: the documents of 2 files: a phonebook is made of one"}},
+      {"malformed JSON",
+       "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
        {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},
   };
   for (const BadInput& c : cases) {
@@ -243,10 +311,6 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
     BuildPhonebook(c.input, InputForm::kAuto, {}, result);
     std::vector<std::string> texts;
     for (const BuildProblem& problem : result.problems) texts.push_back(ProblemText("in", problem));
-    // One problem for each field missing; the first ones tell.
-    const std::string name = c.name;
-    if (name == "JSON: missing field" || name == "unknown and missing fields")
-      texts.resize(std::min(texts.size(), c.problems.size()));
     EXPECT_EQ(texts, c.problems) << c.name;
   }
 }

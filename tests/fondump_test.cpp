@@ -738,9 +738,11 @@ TEST(Companions, HelpManualPageAndParserHaveTheSameOptions) {
   const std::regex help_line("  (?:-(.), |    )--([a-z]+)(=([A-Z]+))?  .*");
   const std::regex man_tag("(-(.),)?--([a-z]+)(=([a-z]+))?");
   ScratchFolder folder;
-  for (const std::string program : {"fondump", "fonsample"}) {
+  for (const std::string program : {"fondump", "fonsample", "fonbuild"}) {
     RunOptions options;
-    options.binary = program == "fondump" ? FONDUMP_BINARY : FONSAMPLE_BINARY;
+    options.binary = program == "fondump"     ? FONDUMP_BINARY
+                     : program == "fonsample" ? FONSAMPLE_BINARY
+                                              : FONBUILD_BINARY;
     std::vector<std::string> from_help;
     std::istringstream help(RunFonconv(folder, {"--help"}, "", options).output);
     std::vector<std::vector<std::string>> each_form;
@@ -750,7 +752,8 @@ TEST(Companions, HelpManualPageAndParserHaveTheSameOptions) {
       std::string argument = m[4];
       std::transform(argument.begin(), argument.end(), argument.begin(), ::tolower);
       from_help.push_back(m[1].str() + " " + m[2].str() + " " + argument);
-      const std::string value = argument.empty() ? "" : "auto";  // --layout's, the one argument
+      // A value every option with an argument takes: a layout of fondump and fonbuild, a file.
+      const std::string value = argument.empty() ? "" : "42";
       each_form.push_back({"--" + m[2].str() + (value.empty() ? "" : "=" + value), "--help"});
       if (m[1].matched) each_form.push_back({"-" + m[1].str() + value, "--help"});
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build to a scratch prefix and builds its Debian package, then checks that both
-# hold the three programs, their compressed manual pages, the licence and the changelog; that the
+# hold the four programs, their compressed manual pages, the licence and the changelog; that the
 # programs run from there and give the package's version; that the package's programs are
 # stripped and hardened; and that lintian finds nothing to say.
 # Usage: package_test.sh BUILD_DIR VERSION
@@ -11,8 +11,8 @@ trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAILED: $*"; exit 1; }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for f in bin/fonconv bin/fondump bin/fonsample share/man/man1/fonconv.1.gz \
-         share/man/man1/fondump.1.gz share/man/man1/fonsample.1.gz \
+for f in bin/fonconv bin/fondump bin/fonsample bin/fonbuild share/man/man1/fonconv.1.gz \
+         share/man/man1/fondump.1.gz share/man/man1/fonsample.1.gz share/man/man1/fonbuild.1.gz \
          share/doc/fonconv/copyright share/doc/fonconv/changelog.gz; do
   [ -e "$scratch/prefix/$f" ] || fail "cmake --install left out $f"
 done
@@ -26,7 +26,9 @@ grep -q -- "--converted" <<<"$help" || fail "fondump --help"
   fail "fondump --version is not $version"
 [ "$("$scratch/prefix/bin/fonsample" --version)" = "fonsample $version" ] ||
   fail "fonsample --version is not $version"
-for page in fonconv fondump fonsample; do
+[ "$("$scratch/prefix/bin/fonbuild" --version)" = "fonbuild $version" ] ||
+  fail "fonbuild --version is not $version"
+for page in fonconv fondump fonsample fonbuild; do
   title=$(zcat "$scratch/prefix/share/man/man1/$page.1.gz" | head -1)
   grep -q "\"fonconv $version\"" <<<"$title" || fail "the $page page does not name $version"
 done
@@ -54,9 +56,10 @@ deb=$(ls "$scratch"/package/*.deb)
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "the package's version"
 dpkg-deb --field "$deb" Package Version Maintainer Depends
 listing=$(dpkg-deb --contents "$deb")
-for f in ./usr/bin/fonconv ./usr/bin/fondump ./usr/bin/fonsample \
+for f in ./usr/bin/fonconv ./usr/bin/fondump ./usr/bin/fonsample ./usr/bin/fonbuild \
          ./usr/share/man/man1/fonconv.1.gz ./usr/share/man/man1/fondump.1.gz \
-         ./usr/share/man/man1/fonsample.1.gz ./usr/share/doc/fonconv/copyright \
+         ./usr/share/man/man1/fonsample.1.gz ./usr/share/man/man1/fonbuild.1.gz \
+         ./usr/share/doc/fonconv/copyright \
          ./usr/share/doc/fonconv/changelog.gz; do
   grep -q " $f\$" <<<"$listing" || fail "the package lacks $f"
 done
@@ -68,7 +71,7 @@ copyright=$(head -1 "$scratch/root/usr/share/doc/fonconv/copyright")
 [ "$copyright" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   fail "the copyright file is not machine-readable"
 # grep -q reads from saved output: in a pipe it would stop readelf early, which pipefail counts.
-for program in fonconv fondump fonsample; do
+for program in fonconv fondump fonsample fonbuild; do
   elf="$scratch/root/usr/bin/$program"
   sections=$(readelf -W -S "$elf") header=$(readelf -W -h "$elf") segments=$(readelf -W -l "$elf")
   dynamic=$(readelf -W -d "$elf") symbols=$(readelf -W --dyn-syms "$elf")
@@ -89,4 +92,4 @@ fi
 tags=$(lintian --pedantic --info --tag-display-limit 0 "$deb" 2>&1 |
        grep -v "running with root privileges" || true)
 [ -z "$tags" ] || fail "lintian on $(basename "$deb"):"$'\n'"$tags"
-echo "package $(basename "$deb"): installs the three programs and their manual pages; lintian-clean"
+echo "package $(basename "$deb"): installs the four programs and their manual pages; lintian-clean"

@@ -908,7 +908,8 @@ test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad
   const messages = await page.$$eval('#failure-list li', (items) => items.map((item) => item.textContent));
   check(messages.length === 1 && messages[0].startsWith('bad.csv:2: entry 1, Word50 "99999": '), `fonbuild's message: ${messages.join(' | ')}`);
   const said = fonbuild(fs.readFileSync(bad, 'utf8'));
-  if (said) check(said.err.includes(messages[0]), `fonbuild says: ${said.err}`);
+  // fonbuild reads the same CSV as edit.csv: its message names that file.
+  if (said) check(said.err.includes(messages[0].replace(/^bad\.csv/, 'edit.csv')), `fonbuild says: ${said.err}`);
   await closePage(page);
 });
 

@@ -48,6 +48,9 @@ int SysSetMode(int descriptor, mode_t mode) {
 int SysRenameNoReplace(int folder, const char* from, const char* to) {
   return renameat2(folder, from, folder, to, RENAME_NOREPLACE);
 }
+int SysRenameReplacing(int folder, const char* from, const char* to) {
+  return renameat(folder, from, folder, to);
+}
 int SysLink(int folder, const char* from, const char* to) {
   return linkat(folder, from, folder, to, 0);
 }

@@ -24,6 +24,7 @@ int SysSync(int descriptor);                                           // fsync
 int SysSetOwner(int descriptor, uid_t owner, gid_t group);             // fchown
 int SysSetMode(int descriptor, mode_t mode);                           // fchmod
 int SysRenameNoReplace(int folder, const char* from, const char* to);  // renameat2
+int SysRenameReplacing(int folder, const char* from, const char* to);  // renameat
 int SysLink(int folder, const char* from, const char* to);             // linkat, not following
 int SysUnlink(int folder, const char* name);                           // unlinkat
 int SysClose(int descriptor);

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/cp437_unicode.h"
-#include "tools/fondump/output.h"
 #include "tools/fonbuild/csv_reader.h"
 #include "tools/fonbuild/json_reader.h"
+#include "tools/fondump/output.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ bool NextCodePoint(std::string_view utf8, std::size_t& at, char32_t& code_point)
     if ((byte(at + i) & 0xC0) != 0x80) return false;
     code_point = (code_point << 6) | (byte(at + i) & 0x3Fu);
   }
-  if (code_point < least || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF))
+  if (code_point < least || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
     return false;
   at += count + 1;
   return true;
@@ -64,8 +63,8 @@ bool Cp437Of(const FieldInput& input, std::uint8_t* chars, std::size_t room, std
     if (input.csv && code_point == 0x2400) {
       byte = 0;
     } else if (!Cp437OfUnicode(code_point, byte)) {
-      rule = "\"" + std::string(text.substr(from, at - from)) + "\" (" +
-             CodePointName(code_point) + ") is no character of code page 437";
+      rule = "\"" + std::string(text.substr(from, at - from)) + "\" (" + CodePointName(code_point) +
+             ") is no character of code page 437";
       return false;
     }
     if (count < room) chars[count] = byte;
@@ -84,8 +83,8 @@ bool SetText(const FieldPlace& field, const FieldInput& input, std::uint8_t* ent
   std::size_t count = 0;
   if (!Cp437Of(input, chars, sizeof chars, count, rule)) return false;
   if (count > field.capacity) {
-    rule = std::to_string(count) + " characters, more than the " +
-           std::to_string(field.capacity) + " that " + field.name + " holds";
+    rule = std::to_string(count) + " characters, more than the " + std::to_string(field.capacity) +
+           " that " + field.name + " holds";
     return false;
   }
   std::uint8_t* const place = entry + field.offset;
@@ -274,13 +273,20 @@ bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* en
 
 std::string QuotedValue(std::string_view utf8) {
   constexpr std::size_t kShown = 40;
+  std::string shown;
   std::size_t at = 0, count = 0;
   while (at < utf8.size() && count < kShown) {
+    const std::size_t from = at;
     char32_t code_point = 0;
-    if (!NextCodePoint(utf8, at, code_point)) ++at;  // a stray byte is shown as it is
+    if (NextCodePoint(utf8, at, code_point)) {
+      shown.append(utf8.substr(from, at - from));
+    } else {
+      shown += "\uFFFD";  // a byte that is no UTF-8 is not sent to the terminal as it is
+      at = from + 1;
+    }
     ++count;
   }
-  std::string shown = "\"" + ShowControlCharacters(std::string(utf8.substr(0, at))) + "\"";
+  shown = "\"" + ShowControlCharacters(shown) + "\"";
   if (at < utf8.size()) shown += "...";
   return shown;
 }
@@ -304,6 +310,22 @@ std::optional<Layout> LayoutOfNames(const std::vector<std::string>& names) {
   return std::nullopt;
 }
 
+std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& named) {
+  std::string missing;
+  for (const FieldPlace& field : FieldPlacesOf(layout)) {
+    bool found = false;
+    for (const std::string& name : named) found |= name == field.name;
+    if (found) continue;
+    missing.append(missing.empty() ? "missing " : ", ");
+    missing.append(field.name);
+  }
+  if (missing.empty()) return "";
+  missing.append(": every field of the version ");
+  missing.append(LayoutName(layout));
+  missing.append(" layout is needed, unless --base gives the entries to start from");
+  return missing;
+}
+
 bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
   long long value = 0;
   bool too_large = false;
@@ -319,12 +341,13 @@ void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& 
   result = BuildResult{};
   if (request.base != nullptr) std::memcpy(result.bytes, request.base, kPhoneFileSize);
   if (form == InputForm::kAuto) {
-    // JSON starts with a brace, after blanks; anything else is taken for CSV.
+    // JSON starts with a brace or a bracket, after blanks; anything else is taken for CSV.
     std::size_t first = 0;
     while (first < input.size() && (input[first] == ' ' || input[first] == '\t' ||
                                     input[first] == '\r' || input[first] == '\n'))
       ++first;
-    form = first < input.size() && input[first] == '{' ? InputForm::kJson : InputForm::kCsv;
+    const bool json = first < input.size() && (input[first] == '{' || input[first] == '[');
+    form = json ? InputForm::kJson : InputForm::kCsv;
   }
   result.form = form;
   if (form == InputForm::kJson) {

@@ -19,13 +19,13 @@ enum class InputForm { kAuto, kCsv, kJson };
 // A problem with the input: where it is (a CSV line, or a JSON path and a line), the entry and
 // field it concerns as far as known, the value as it stands in the input, and the rule.
 struct BuildProblem {
-  std::size_t line = 0;     // 1-based; 0 when not known
-  std::size_t column = 0;   // 1-based, for malformed JSON; 0 otherwise
-  std::string path;         // a JSON Pointer (/entries/3/Text0); empty for CSV
-  std::size_t entry = 0;    // 1 to 200; 0 when not known
-  std::string field;        // the field's name; empty when none
-  std::string value;        // as written in the input, quoted and cut; empty when none
-  std::string rule;         // what is wrong, in words
+  std::size_t line = 0;    // 1-based; 0 when not known
+  std::size_t column = 0;  // 1-based, for malformed JSON; 0 otherwise
+  std::string path;        // a JSON Pointer (/entries/3/Text0); empty for CSV
+  std::size_t entry = 0;   // 1 to 200; 0 when not known
+  std::string field;       // the field's name; empty when none
+  std::string value;       // as written in the input, quoted and cut; empty when none
+  std::string rule;        // what is wrong, in words
 };
 
 // Problems are listed up to this many; the others are counted.
@@ -65,8 +65,8 @@ std::string ProblemCountText(std::string_view file, const BuildResult& result);
 // A value as an input gives it: CSV gives text only; JSON gives text, numbers and null.
 struct FieldInput {
   enum class Kind { kText, kInteger, kNull, kOther } kind = Kind::kText;
-  std::string text;           // kText: UTF-8
-  long long integer = 0;      // kInteger
+  std::string text;                // kText: UTF-8
+  long long integer = 0;           // kInteger
   bool integer_too_large = false;  // kInteger beyond long long's range
   bool csv = false;  // a CSV text: numbers in digits, none as empty, NUL as U+2400 (as fondump
                      // writes them there)
@@ -92,6 +92,10 @@ bool EntryBytesOfHex(std::string_view hex, std::uint8_t* entry);
 // The layout the field names belong to: the first name that only one layout has decides;
 // nothing when every name is of both (or of neither).
 std::optional<Layout> LayoutOfNames(const std::vector<std::string>& names);
+
+// The rule of the fields of the layout that `named` does not list (in layout order), or "" when
+// it lists every one: "missing Text30, Word52: ...".
+std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& named);
 
 // The entry number 1 to 200 of `input`; false for anything else.
 bool EntryNumberOf(const FieldInput& input, std::size_t& number);

@@ -14,6 +14,16 @@ struct Record {
 // CR, as other programs write them), a field in double quotes holding any of these and a
 // doubled quote for a quote. False, with the problem added, at the first malformed place.
 bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildResult& result) {
+  // fondump writes a NUL as its picture; a NUL byte is most likely a phonebook given in place of
+  // its listing, which is no CSV to report field by field.
+  if (const std::size_t nul = input.find('\0'); nul != std::string_view::npos) {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < nul; ++i) line += input[i] == '\n';
+    result.Add({.line = line,
+                .rule = "a NUL byte, which no CSV of fondump holds: is this a phonebook rather "
+                        "than its listing?"});
+    return false;
+  }
   std::size_t at = 0, line = 1;
   if (input.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // the byte order mark spreadsheets write
   const auto end_of_line = [&](std::size_t i) { return input[i] == '\r' || input[i] == '\n'; };
@@ -45,8 +55,8 @@ bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildRes
             ++at;
             break;
           }
-          if (input[at] == '\n' || (input[at] == '\r' && (at + 1 == input.size() ||
-                                                          input[at + 1] != '\n')))
+          if (input[at] == '\n' ||
+              (input[at] == '\r' && (at + 1 == input.size() || input[at + 1] != '\n')))
             ++line;
           field += input[at++];
         }
@@ -90,8 +100,8 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
     return;
   }
   const Record& header = records.front();
-  result.layout = request.layout ? *request.layout
-                                 : LayoutOfNames(header.fields).value_or(Layout::k4x);
+  result.layout =
+      request.layout ? *request.layout : LayoutOfNames(header.fields).value_or(Layout::k4x);
   const std::string layout_words = std::string("version ") + LayoutName(result.layout);
 
   // Each column's field; nullptr for the entry column and for a column that names none.
@@ -102,26 +112,22 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
     bool twice = false;
     for (std::size_t earlier = 0; earlier < c; ++earlier) twice |= header.fields[earlier] == name;
     if (twice) {
-      result.Add({.line = header.line, .value = QuotedValue(name),
+      result.Add({.line = header.line,
+                  .value = QuotedValue(name),
                   .rule = "a column the header names twice"});
     } else if (name == "entry") {
       entry_column = c;
     } else if ((columns[c] = FieldNamed(result.layout, name)) == nullptr) {
-      result.Add({.line = header.line, .value = QuotedValue(name),
+      result.Add({.line = header.line,
+                  .value = QuotedValue(name),
                   .rule = "no field of a " + layout_words + " entry"});
     }
   }
   if (entry_column == header.fields.size())
     result.Add({.line = header.line, .rule = "the header names no \"entry\" column"});
   if (request.base == nullptr) {
-    for (const FieldPlace& field : FieldPlacesOf(result.layout)) {
-      bool named = false;
-      for (const FieldPlace* column : columns) named |= column == &field;
-      if (!named)
-        result.Add({.line = header.line, .field = field.name,
-                    .rule = "missing: every field of the " + layout_words +
-                            " layout is needed, unless --base gives the entries to start from"});
-    }
+    if (std::string rule = MissingFieldsRule(result.layout, header.fields); !rule.empty())
+      result.Add({.line = header.line, .rule = std::move(rule)});
   }
   if (entry_column == header.fields.size()) return;
 
@@ -129,9 +135,9 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
   for (std::size_t r = 1; r < records.size(); ++r) {
     const Record& row = records[r];
     if (r == EntryCount + 1)
-      result.Add({.line = row.line, .rule = "more than " + std::to_string(EntryCount) +
-                                            " entries: a phonebook has " +
-                                            std::to_string(EntryCount)});
+      result.Add({.line = row.line,
+                  .rule = "more than " + std::to_string(EntryCount) + " entries: a phonebook has " +
+                          std::to_string(EntryCount)});
     if (row.fields.size() != header.fields.size()) {
       result.Add({.line = row.line,
                   .rule = std::to_string(row.fields.size()) + " fields, where the header has " +
@@ -141,14 +147,17 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
     std::size_t number = 0;
     const std::string& number_text = row.fields[entry_column];
     if (!EntryNumberOf(FieldInput{.text = number_text, .csv = true}, number)) {
-      result.Add({.line = row.line, .field = "entry", .value = QuotedValue(number_text),
+      result.Add({.line = row.line,
+                  .field = "entry",
+                  .value = QuotedValue(number_text),
                   .rule = "an entry is numbered 1 to 200"});
       continue;
     }
     if (first_line[number - 1] != 0) {
-      result.Add({.line = row.line, .entry = number,
-                  .rule = "given twice (first on line " + std::to_string(first_line[number - 1]) +
-                          ")"});
+      result.Add(
+          {.line = row.line,
+           .entry = number,
+           .rule = "given twice (first on line " + std::to_string(first_line[number - 1]) + ")"});
       continue;
     }
     first_line[number - 1] = row.line;
@@ -158,8 +167,11 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
       if (columns[c] == nullptr) continue;
       std::string rule;
       if (!SetField(*columns[c], FieldInput{.text = row.fields[c], .csv = true}, entry, rule))
-        result.Add({.line = row.line, .entry = number, .field = columns[c]->name,
-                    .value = QuotedValue(row.fields[c]), .rule = std::move(rule)});
+        result.Add({.line = row.line,
+                    .entry = number,
+                    .field = columns[c]->name,
+                    .value = QuotedValue(row.fields[c]),
+                    .rule = std::move(rule)});
     }
   }
 }

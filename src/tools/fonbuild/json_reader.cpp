@@ -31,7 +31,8 @@ class ErrorFinder : public nlohmann::json_sax<Json> {
     // The library's words after its own prefix and place: "syntax error while parsing ...".
     const char* text = problem.what();
     const char* words = std::strstr(text, ": ");
-    if (std::strstr(text, "column ") != nullptr) words = std::strstr(std::strstr(text, "column "), ": ");
+    if (std::strstr(text, "column ") != nullptr)
+      words = std::strstr(std::strstr(text, "column "), ": ");
     why = words != nullptr ? words + 2 : text;
     // What it read last runs from the start of its line, and is no help beside the place.
     if (const std::size_t last = why.find("; last read:"); last != std::string::npos)
@@ -73,13 +74,14 @@ std::string PointerStep(std::string_view name) {
   return step;
 }
 
-// The value as the document has it, for a problem: a string quoted and cut, anything else as
-// compact JSON, cut.
+// The value as the document has it, for a problem: a string quoted and cut, a number, true,
+// false or null as written, and an array or object by its kind alone (its text could be as long
+// as the input, and nested as deep).
 std::string ShownValue(const Json& value) {
   if (value.is_string()) return QuotedValue(value.get_ref<const std::string&>());
-  std::string text = value.dump(-1, ' ', false, Json::error_handler_t::replace);
-  if (text.size() > 40) text = text.substr(0, 40) + "...";
-  return text;
+  if (value.is_array()) return "[...]";
+  if (value.is_object()) return "{...}";
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 FieldInput InputOf(const Json& value) {
@@ -102,8 +104,8 @@ FieldInput InputOf(const Json& value) {
   return input;
 }
 
-const char* const kDocumentMembers[] = {"file", "layout", "layout_note", "converted", "entries",
-                                        "unlisted"};
+const char* const kDocumentMembers[] = {"file",      "layout",  "layout_note",
+                                        "converted", "entries", "unlisted"};
 
 struct Reader {
   const BuildRequest& request;
@@ -119,12 +121,15 @@ struct Reader {
     }
     std::size_t number = 0;
     if (!EntryNumberOf(InputOf(*found), number)) {
-      result.Add({.path = path + "/entry", .field = "entry", .value = ShownValue(*found),
+      result.Add({.path = path + "/entry",
+                  .field = "entry",
+                  .value = ShownValue(*found),
                   .rule = "an entry is numbered 1 to 200"});
       return 0;
     }
     if (!first_path[number - 1].empty()) {
-      result.Add({.path = path, .entry = number,
+      result.Add({.path = path,
+                  .entry = number,
                   .rule = "given twice (first at " + first_path[number - 1] + ")"});
       return 0;
     }
@@ -139,7 +144,9 @@ struct Reader {
     if (rest == object.end()) return true;
     std::uint8_t bytes[EntrySize];
     if (!rest->is_string() || !EntryBytesOfHex(rest->get_ref<const std::string&>(), bytes)) {
-      result.Add({.path = path + "/rest", .entry = number, .field = "rest",
+      result.Add({.path = path + "/rest",
+                  .entry = number,
+                  .field = "rest",
                   .value = ShownValue(*rest),
                   .rule = "the entry's 118 bytes as 236 hexadecimal digits"});
       return false;
@@ -162,22 +169,25 @@ struct Reader {
       const FieldPlace* field = FieldNamed(result.layout, name);
       const std::string field_path = path + PointerStep(name);
       if (field == nullptr) {
-        result.Add({.path = field_path, .entry = number, .field = ShowControlCharacters(name),
+        result.Add({.path = field_path,
+                    .entry = number,
+                    .field = ShowControlCharacters(name),
                     .rule = "no field of a " + layout_words + " entry"});
         continue;
       }
       std::string rule;
       if (!SetField(*field, InputOf(value), entry, rule))
-        result.Add({.path = field_path, .entry = number, .field = name,
-                    .value = ShownValue(value), .rule = std::move(rule)});
+        result.Add({.path = field_path,
+                    .entry = number,
+                    .field = name,
+                    .value = ShownValue(value),
+                    .rule = std::move(rule)});
     }
     if (request.base != nullptr) return;
-    for (const FieldPlace& field : FieldPlacesOf(result.layout)) {
-      if (object.find(field.name) == object.end())
-        result.Add({.path = path, .entry = number, .field = field.name,
-                    .rule = "missing: every field of the " + layout_words +
-                            " layout is needed, unless --base gives the entries to start from"});
-    }
+    std::vector<std::string> named;
+    for (const auto& [name, value] : object.items()) named.push_back(name);
+    if (std::string rule = MissingFieldsRule(result.layout, named); !rule.empty())
+      result.Add({.path = path, .entry = number, .rule = std::move(rule)});
   }
 
   void ReadUnlisted(const Json& object, const std::string& path) {
@@ -189,12 +199,15 @@ struct Reader {
     if (number == 0) return;
     for (const auto& [name, value] : object.items()) {
       if (name != "entry" && name != "rest")
-        result.Add({.path = path + PointerStep(name), .entry = number,
+        result.Add({.path = path + PointerStep(name),
+                    .entry = number,
                     .field = ShowControlCharacters(name),
                     .rule = "an unlisted entry has only \"entry\" and \"rest\""});
     }
     if (object.find("rest") == object.end()) {
-      result.Add({.path = path, .entry = number, .field = "rest",
+      result.Add({.path = path,
+                  .entry = number,
+                  .field = "rest",
                   .rule = "missing: an unlisted entry is its bytes"});
       return;
     }
@@ -210,7 +223,8 @@ struct Reader {
     const auto layout = document.find("layout");
     const auto converted = document.find("converted");
     if (converted != document.end() && !converted->is_boolean())
-      result.Add({.path = "/converted", .value = ShownValue(*converted),
+      result.Add({.path = "/converted",
+                  .value = ShownValue(*converted),
                   .rule = "\"converted\" is true or false"});
     if (layout != document.end()) {
       if (*layout == "4.x" || *layout == "4.2") {
@@ -218,7 +232,8 @@ struct Reader {
         const bool as_converted = converted != document.end() && *converted == true;
         result.layout = *layout == "4.2" || as_converted ? Layout::k42 : Layout::k4x;
       } else {
-        result.Add({.path = "/layout", .value = ShownValue(*layout),
+        result.Add({.path = "/layout",
+                    .value = ShownValue(*layout),
                     .rule = "a layout is \"4.x\" or \"4.2\""});
       }
       return;
@@ -234,7 +249,8 @@ struct Reader {
 
   void Read(const Json& document) {
     if (!document.is_object()) {
-      result.Add({.path = "/", .value = ShownValue(document),
+      result.Add({.path = "/",
+                  .value = ShownValue(document),
                   .rule = "the document is an object, as fondump --json writes it"});
       return;
     }
@@ -242,27 +258,28 @@ struct Reader {
       bool known = false;
       for (const char* member : kDocumentMembers) known |= name == member;
       if (!known)
-        result.Add({.path = PointerStep(name), .field = ShowControlCharacters(name),
+        result.Add({.path = PointerStep(name),
+                    .field = ShowControlCharacters(name),
                     .rule = "no member of fondump's document"});
     }
     ChooseLayout(document);
     const auto entries = document.find("entries");
     if (entries == document.end() || !entries->is_array()) {
-      result.Add({.path = "/entries",
-                  .rule = "missing or not an array: the document lists its entries"});
+      result.Add(
+          {.path = "/entries", .rule = "missing or not an array: the document lists its entries"});
       return;
     }
     if (entries->size() > EntryCount)
-      result.Add({.path = "/entries", .rule = std::to_string(entries->size()) +
-                                              " entries, more than the " +
-                                              std::to_string(EntryCount) + " of a phonebook"});
+      result.Add({.path = "/entries",
+                  .rule = std::to_string(entries->size()) + " entries, more than the " +
+                          std::to_string(EntryCount) + " of a phonebook"});
     for (std::size_t i = 0; i < entries->size(); ++i)
       ReadEntry((*entries)[i], "/entries/" + std::to_string(i));
     const auto unlisted = document.find("unlisted");
     if (unlisted == document.end()) return;
     if (!unlisted->is_array()) {
-      result.Add({.path = "/unlisted", .value = ShownValue(*unlisted),
-                  .rule = "not an array of entries"});
+      result.Add(
+          {.path = "/unlisted", .value = ShownValue(*unlisted), .rule = "not an array of entries"});
       return;
     }
     for (std::size_t i = 0; i < unlisted->size(); ++i)
@@ -279,5 +296,14 @@ void ReadJson(std::string_view input, const BuildRequest& request, BuildResult& 
     return;
   }
   Reader reader{request, result, {}};
-  reader.Read(document);
+  // fondump --json of several files writes an array of their documents; one of them is one.
+  if (document.is_array() && document.size() == 1) {
+    reader.Read(document[0]);
+  } else if (document.is_array() && document.size() > 1) {
+    result.Add({.path = "/",
+                .rule = "the documents of " + std::to_string(document.size()) +
+                        " files: a phonebook is made of one"});
+  } else {
+    reader.Read(document);
+  }
 }

@@ -10,9 +10,9 @@
 #include <span>
 #include <string>
 
+#include "base/little_endian.h"
 #include "convert/phone_file.h"
 #include "support/calendar.h"
-#include "base/little_endian.h"
 #include "tools/fondump/layout_detection.h"
 
 enum class FieldType {
@@ -34,12 +34,12 @@ struct FieldPlace {
 
 // In the order fondump shows them.
 inline constexpr FieldPlace kFieldPlaces4x[] = {
-    {"Text0", FieldType::kText, 0, 27},       {"Text30", FieldType::kText, 30, 19},
-    {"Word50", FieldType::kWord, 50, 0},      {"Word52", FieldType::kWord, 52, 0},
-    {"Word54", FieldType::kWord, 54, 0},      {"Code56", FieldType::kByte, 56, 0},
-    {"Text57", FieldType::kText, 57, 12},     {"DateText70", FieldType::kText, 70, 8},
-    {"Long79", FieldType::kLong, 79, 0},      {"Byte85", FieldType::kByte, 85, 0},
-    {"Byte86", FieldType::kByte, 86, 0},      {"Text87", FieldType::kText, 87, 14},
+    {"Text0", FieldType::kText, 0, 27},    {"Text30", FieldType::kText, 30, 19},
+    {"Word50", FieldType::kWord, 50, 0},   {"Word52", FieldType::kWord, 52, 0},
+    {"Word54", FieldType::kWord, 54, 0},   {"Code56", FieldType::kByte, 56, 0},
+    {"Text57", FieldType::kText, 57, 12},  {"DateText70", FieldType::kText, 70, 8},
+    {"Long79", FieldType::kLong, 79, 0},   {"Byte85", FieldType::kByte, 85, 0},
+    {"Byte86", FieldType::kByte, 86, 0},   {"Text87", FieldType::kText, 87, 14},
     {"Word107", FieldType::kWord, 107, 0},
 };
 inline constexpr FieldPlace kFieldPlaces42[] = {

@@ -1,0 +1,31 @@
+// A file written whole and safely, for the companion tools (fonbuild): the new file takes the
+// name, and an existing file's place, only once it is all written and on the disk. The other
+// calls of the companions on the host are tool_io.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class WriteStatus {
+  kWritten,
+  kExists,      // something bears the name, and replacing was not asked for
+  kNotRegular,  // the name is a folder, a device or another thing that is no regular file
+  kFailed,      // a call failed: `step` and `error` say which and why
+};
+
+struct WriteOutcome {
+  WriteStatus status = WriteStatus::kWritten;
+  const char* step = "";     // what failed, in words: "writing", "syncing", ...
+  int error = 0;             // the system's error number
+  bool left_behind = false;  // the temporary file could not be removed: `temporary` names it
+  std::string temporary;
+};
+
+// Writes `size` bytes as the file `path`: under a temporary name in the same folder, synced,
+// then renamed onto `path`, and the folder synced, so that a break, a full disk or a crash
+// leaves what `path` held or the whole new file, never a part. A file `path` names is replaced
+// only when `replace` is set; its permission bits carry over. The temporary file is removed on
+// every way out: a failure, and a signal that ends the process while it exists.
+WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size,
+                             bool replace);

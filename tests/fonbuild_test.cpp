@@ -1,0 +1,419 @@
+// fonbuild, the built program: fondump's exports of fonsample's phonebooks made back byte for
+// byte through real pipes, the result converted by fonconv as the original is, the command
+// line's conventions, bad input that touches nothing, and a safe write under a failure at every
+// system call, an ending signal at every call, and a real full disk.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_fonconv.h"
+
+namespace {
+
+RunResult RunProgram(const ScratchFolder& folder, const std::string& binary,
+                     const std::vector<std::string>& args, const std::string& input = "") {
+  RunOptions options;
+  options.binary = binary;
+  return RunFonconv(folder, args, input, options);
+}
+
+RunResult Build(const ScratchFolder& folder, const std::vector<std::string>& args,
+                const std::string& input = "") {
+  return RunProgram(folder, FONBUILD_BINARY, args, input);
+}
+
+// A shell command line in the folder, its programs named by their variables.
+RunResult Shell(const ScratchFolder& folder, const std::string& command) {
+  const std::string defined = std::string("fondump='") + FONDUMP_BINARY + "' fonbuild='" +
+                              FONBUILD_BINARY + "' fonsample='" + FONSAMPLE_BINARY + "'; " +
+                              command;
+  return RunProgram(folder, "/bin/sh", {"-c", defined});
+}
+
+std::string Bytes(const ScratchFolder& folder, const std::string& name) {
+  return ReadFileBytes(folder.path() + "/" + name);
+}
+
+// fonsample's phonebooks (the small one, the full one, and the full one with the entry no
+// person's phonebook holds) through fondump's JSON, and through its CSV over the original, come
+// back byte for byte; CSV alone gives back the fields.
+TEST(Fonbuild, FonsamplesPhonebooksComeBackByteForByte) {
+  ScratchFolder folder;
+  RunResult made =
+      Shell(folder, "$fonsample s.fon && $fonsample --full f.fon && $fonsample --full --odd o.fon");
+  ASSERT_EQ(made.status, 0) << made.errors;
+  for (const std::string name : {"s", "f", "o"}) {
+    RunResult json = Shell(folder, "$fondump -q --json " + name + ".fon | $fonbuild --json - -o " +
+                                       name + ".json.fon");
+    EXPECT_EQ(json.status, 0) << json.errors;
+    EXPECT_EQ(Bytes(folder, name + ".json.fon"), Bytes(folder, name + ".fon")) << name;
+    RunResult all = Shell(folder, "$fondump -q --json --all " + name +
+                                      ".fon | $fonbuild - -o - > " + name + ".all.fon");
+    EXPECT_EQ(all.status, 0) << all.errors;
+    EXPECT_EQ(Bytes(folder, name + ".all.fon"), Bytes(folder, name + ".fon")) << name;
+    RunResult csv = Shell(folder, "$fondump -q --csv " + name + ".fon | $fonbuild --base " + name +
+                                      ".fon --csv - -o " + name + ".csv.fon");
+    EXPECT_EQ(csv.status, 0) << csv.errors;
+    EXPECT_EQ(Bytes(folder, name + ".csv.fon"), Bytes(folder, name + ".fon")) << name;
+    // Without the base: the same fields, as fondump shows them.
+    RunResult fields = Shell(folder, "$fondump -q --csv --all " + name + ".fon | $fonbuild - -o " +
+                                         name + ".fields.fon && $fondump -q --csv --all " + name +
+                                         ".fields.fon > back.csv && $fondump -q --csv --all " +
+                                         name + ".fon > front.csv");
+    EXPECT_EQ(fields.status, 0) << fields.errors;
+    EXPECT_EQ(Bytes(folder, "back.csv"), Bytes(folder, "front.csv")) << name;
+  }
+}
+
+// The manual page's examples, with the real jq and sqlite3: each changes the one field.
+TEST(Fonbuild, TheManualPagesEditsThroughJqAndSqlite3ChangeOneField) {
+  ScratchFolder folder;
+  if (Shell(folder, "command -v jq && command -v sqlite3").status != 0)
+    GTEST_SKIP() << "jq or sqlite3 is not installed";
+  RunResult jq =
+      Shell(folder,
+            "$fonsample phone.fon && $fondump -q --json --all phone.fon | jq '(.entries[] | "
+            "select(.entry == 3) | .Text30) = \"555-0199\"' | $fonbuild - -o new.fon && "
+            "$fondump -q --csv phone.fon > before.csv && $fondump -q --csv new.fon > after.csv");
+  ASSERT_EQ(jq.status, 0) << jq.errors;
+  const std::string before = Bytes(folder, "before.csv"), after = Bytes(folder, "after.csv");
+  std::string expected = before;
+  const std::size_t row = expected.find("\r\n3,");
+  const std::size_t text30 = expected.find(',', expected.find(',', row + 3) + 1) + 1;
+  expected.replace(text30, expected.find(',', text30) - text30, "555-0199");
+  EXPECT_EQ(after, expected);
+
+  RunResult sqlite = Shell(
+      folder,
+      "$fondump -q --csv --all phone.fon > phone.csv && sqlite3 :memory: -cmd '.import --csv "
+      "phone.csv book' \"UPDATE book SET Text57 = 'home' WHERE entry = '3';\" '.headers on' "
+      "'.mode csv' '.once edited.csv' 'SELECT * FROM book;' && cp phone.fon old.fon && "
+      "$fonbuild --base phone.fon edited.csv -o phone.fon --force && cmp -l old.fon phone.fon");
+  ASSERT_EQ(sqlite.status, 1) << sqlite.errors;  // cmp: they differ, in Text57 of entry 3 only
+  std::istringstream differences(sqlite.output);
+  std::size_t count = 0;
+  for (std::string line; std::getline(differences, line); ++count) {
+    const std::size_t offset = std::stoul(line) - 1;  // cmp counts from 1
+    EXPECT_EQ(offset / 118, 2u) << line;
+    EXPECT_GE(offset % 118, 57u) << line;
+    EXPECT_LE(offset % 118, 69u) << line;
+  }
+  EXPECT_GT(count, 0u);
+  RunResult shown = RunProgram(folder, FONDUMP_BINARY, {"-q", "--csv", "phone.fon"});
+  EXPECT_NE(shown.output.find(",home,"), std::string::npos) << shown.output;
+}
+
+// fonconv converts the phonebook fonbuild made back as it converts the original.
+TEST(Fonbuild, FonconvConvertsTheBuiltPhonebookAsTheOriginal) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample --full A.FON && $fondump -q --json A.FON | "
+                  "$fonbuild - -o B.FON")
+                .status,
+            0);
+  RunOptions options;
+  for (const std::string name : {"A", "B"}) {
+    RunResult converted = RunFonconv(folder, {name}, "y", options);
+    EXPECT_EQ(converted.status, 0) << converted.output;
+  }
+  EXPECT_EQ(Bytes(folder, "B.FON"), Bytes(folder, "A.FON"));
+  EXPECT_EQ(Bytes(folder, "B.OLD"), Bytes(folder, "A.OLD"));
+  EXPECT_EQ(Bytes(folder, "A.FON").size(), 23600u);
+  // fondump's preview of the conversion, every entry of it, builds what fonconv wrote.
+  RunResult preview =
+      Shell(folder, "$fondump -q --converted --json --all A.OLD | $fonbuild - -o C.FON");
+  EXPECT_EQ(preview.status, 0) << preview.errors;
+  EXPECT_EQ(Bytes(folder, "C.FON"), Bytes(folder, "A.FON"));
+}
+
+TEST(Fonbuild, BadInputIsListedAndTouchesNothing) {
+  ScratchFolder folder;
+  folder.Put({{"out.fon", "old"},
+              {"bad.csv",
+               "entry,Text0,Text30,Word52,Word54,Letter56,Text57,Date70,Long79,Byte85,Byte86,"
+               "Text87,Byte104,Byte106,Word107,Long111\r\n"
+               "3,Ann,555,70000,0,N,,1989-09-19,0,0,0,,0,0,0,0\r\n"
+               "3,Bob,555,0,0,n,,,0,0,0,,0,0,0,0\r\n"}});
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"bad.csv", "-o", "out.fon", "--force"},
+        std::vector<std::string>{"bad.csv", "-o", "new.fon"}}) {
+    RunResult run = Build(folder, args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.errors,
+              "fonbuild: bad.csv:2: entry 3, Word52 \"70000\": not a whole number from 0 to "
+              "65535\n"
+              "fonbuild: bad.csv:3: entry 3: given twice (first on line 2)\n"
+              "fonbuild: nothing was written to " +
+                  args[2] + "\n");
+    EXPECT_EQ(run.output, "");
+  }
+  EXPECT_EQ(folder.List().size(), 2u);
+  EXPECT_EQ(Bytes(folder, "out.fon"), "old");
+}
+
+TEST(Fonbuild, MoreThanTwentyProblemsEndWithTheirCount) {
+  std::string csv = "entry,Text0\n";
+  for (int e = 1; e <= 30; ++e) csv += std::to_string(e) + ",\"" + std::string(28, 'x') + "\"\n";
+  ScratchFolder folder;
+  RunResult run = Build(folder, {"--base", "/dev/null", "-", "-o", "x"}, csv);
+  EXPECT_EQ(run.errors,
+            "fonbuild: /dev/null: holds 0 bytes, not 23600: it is no phonebook to start from\n");
+  folder.Put({{"base.fon", std::string(23600, '\0')}});
+  run = Build(folder, {"--base", "base.fon", "-", "-o", "x"}, csv);
+  EXPECT_EQ(run.status, 1);
+  std::istringstream lines(run.errors);
+  std::vector<std::string> all;
+  for (std::string line; std::getline(lines, line);) all.push_back(line);
+  ASSERT_EQ(all.size(), 22u);
+  EXPECT_EQ(all[19], "fonbuild: standard input:21: entry 20, Text0 \"" + std::string(28, 'x') +
+                         "\": 28 characters, more than the 27 that Text0 holds");
+  EXPECT_EQ(all[20], "fonbuild: standard input: 30 problems in all, the first 20 shown");
+  EXPECT_EQ(all[21], "fonbuild: nothing was written to x");
+}
+
+TEST(Fonbuild, AnExistingOutputIsReplacedOnlyWithForceAndKeepsItsPermissions) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --json s.fon > s.json && "
+                  "echo old > out.fon && chmod 640 out.fon && ln -s out.fon link.fon && "
+                  "mkdir dir.fon")
+                .status,
+            0);
+  RunResult refused = Build(folder, {"s.json", "-o", "out.fon"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.errors, "fonbuild: out.fon exists; --force replaces it\n");
+  EXPECT_EQ(Bytes(folder, "out.fon"), "old\n");
+  RunResult directory = Build(folder, {"s.json", "-o", "dir.fon", "--force"});
+  EXPECT_EQ(directory.status, 1);
+  EXPECT_EQ(directory.errors, "fonbuild: dir.fon is no regular file, and is not replaced\n");
+  RunResult forced = Build(folder, {"--force", "s.json", "-o", "out.fon"});
+  EXPECT_EQ(forced.status, 0) << forced.errors;
+  EXPECT_EQ(forced.errors, "");
+  EXPECT_EQ(Bytes(folder, "out.fon"), Bytes(folder, "s.fon"));
+  struct stat status {};
+  ASSERT_EQ(stat((folder.path() + "/out.fon").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  // Nothing else is left in the folder: no temporary file.
+  std::vector<std::string> names;
+  for (const auto& [name, content] : folder.List()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"dir.fon", "link.fon", "out.fon", "s.fon", "s.json"}));
+}
+
+TEST(Fonbuild, CommandLineFollowsFondumpsConventions) {
+  ScratchFolder folder;
+  const std::string usage =
+      "Usage: fonbuild [OPTION]... INPUT -o OUTPUT\nTry 'fonbuild --help' for more.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string problem;
+  } cases[] = {
+      {{}, "no INPUT given"},
+      {{"in.csv"}, "no OUTPUT given: -o FILE, or -o - for standard output"},
+      {{"a", "b", "-o", "x"}, "only one INPUT is read at a time"},
+      {{"-x", "a"}, "invalid option -- 'x'"},
+      {{"--colour", "a"}, "unrecognized option '--colour'"},
+      {{"a", "-o"}, "option requires an argument -- 'o'"},
+      {{"a", "--output"}, "option '--output' requires an argument"},
+      {{"--force=yes", "a"}, "option '--force' doesn't allow an argument"},
+      {{"--layout=43", "a", "-o", "x"}, "--layout takes 4x or 42"},
+      {{"--csv", "--json", "a", "-o", "x"}, "--csv and --json exclude each other"},
+      {{"--force", "a", "-o", "-"}, "--force replaces a file; standard output is none"},
+  };
+  for (const auto& c : cases) {
+    RunResult run = Build(folder, c.args);
+    EXPECT_EQ(run.status, 2) << c.problem;
+    EXPECT_EQ(run.errors, "fonbuild: " + c.problem + "\n" + usage);
+  }
+  RunResult help = Build(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.output.rfind("Usage: fonbuild [OPTION]... INPUT -o OUTPUT\n", 0), 0u);
+  std::istringstream lines(help.output);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+  RunResult version = Build(folder, {"-V"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.output, "fonbuild " FONCONV_VERSION "\n");
+  RunResult missing = Build(folder, {"none.csv", "-o", "x"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.errors, "fonbuild: none.csv: No such file or directory\n");
+}
+
+// In a folder the run may not write to (as another user when the tests run as root, which
+// writes anywhere), nothing is made and the file there stays as it was.
+TEST(Fonbuild, AFolderThatCannotBeWrittenKeepsItsFile) {
+  RunOptions as_user;
+  as_user.binary = FONBUILD_BINARY;
+  as_user.run_as = geteuid() == 0 ? 65534 : 0;
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --json s.fon > s.json && mkdir comm && "
+                  "echo old > comm/out.fon && chmod 555 comm")
+                .status,
+            0);
+  RunResult run = RunFonconv(folder, {"--force", "s.json", "-o", "comm/out.fon"}, "", as_user);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fonbuild: comm/out.fon: creating a temporary file in its folder: Permission "
+            "denied\nfonbuild: nothing was written to comm/out.fon\n");
+  EXPECT_EQ(Bytes(folder, "comm/out.fon"), "old\n");
+  EXPECT_EQ(folder.List().size(), 4u);  // s.fon, s.json, comm, comm/out.fon
+}
+
+// --- The safe write, under the test build with the fault seam. ---
+
+RunOptions Faulty(const std::string& fault) {
+  RunOptions options;
+  options.binary = FONBUILD_FAULTY_BINARY;
+  options.fault = fault;
+  return options;
+}
+
+// The calls of a run that replaces out.fon, one name a line.
+std::vector<std::string> CallsOfARun(const ScratchFolder& folder) {
+  const std::string log = folder.path() + "/calls.log";
+  RunOptions options = Faulty("");
+  options.environment.push_back({"FONCONV_CALL_LOG", log});
+  RunResult run = RunFonconv(folder, {"--force", "in.json", "-o", "out.fon"}, "", options);
+  EXPECT_EQ(run.status, 0) << run.errors;
+  std::vector<std::string> calls;
+  std::istringstream lines(ReadFileBytes(log));
+  for (std::string line; std::getline(lines, line);) calls.push_back(line);
+  std::remove(log.c_str());
+  return calls;
+}
+
+// Each call of the run as the fault plan names it, with the number it has among the calls of
+// its operation: "write:3". The log says what a sync was of ("sync file"); the plan counts the
+// syncs together.
+std::vector<std::string> NumberedCalls(const std::vector<std::string>& calls) {
+  std::vector<std::string> numbered;
+  const auto operation = [](const std::string& call) { return call.substr(0, call.find(' ')); };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    int count = 0;
+    for (std::size_t j = 0; j <= i; ++j) count += operation(calls[j]) == operation(calls[i]);
+    numbered.push_back(operation(calls[i]) + ":" + std::to_string(count));
+  }
+  return numbered;
+}
+
+class SafeWrite : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(
+        Shell(folder_, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status, 0);
+    made_ = Bytes(folder_, "s.fon");
+  }
+  void Reset() { folder_.Put({{"out.fon", "old"}}); }
+  // After a run: the output is the old file or the whole new one, and no temporary file is left.
+  void ExpectNoPart(const std::string& what, int status) {
+    const std::string out = Bytes(folder_, "out.fon");
+    EXPECT_TRUE(out == "old" || out == made_) << what << ": " << out.size() << " bytes";
+    if (status == 0) {
+      EXPECT_EQ(out, made_) << what;
+    }
+    const Files files = folder_.List();
+    EXPECT_EQ(files.size(), 3u) << what << ": " << files.rbegin()->first;
+  }
+  ScratchFolder folder_;
+  std::string made_;
+};
+
+TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile) {
+  Reset();
+  const std::vector<std::string> logged = CallsOfARun(folder_);
+  // The folder; the lookup; the create; the mode; the write; the sync; the close; the rename;
+  // the folder's sync; its close.
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{"folder", "query", "create", "mode", "write", "sync file",
+                                      "close", "rename", "sync folder", "close"}));
+  const std::vector<std::string> calls = NumberedCalls(logged);
+  int failures = 0;
+  for (const std::string& call : calls) {
+    for (const char* what : {"EIO", "ENOSPC", "short"}) {
+      Reset();
+      RunResult run = RunFonconv(folder_, {"--force", "in.json", "-o", "out.fon"}, "",
+                                 Faulty(call + ":" + what));
+      const std::string fault = call + ":" + what;
+      ExpectNoPart(fault, run.status);
+      if (run.status != 0) {
+        ++failures;
+        EXPECT_EQ(run.status, 1) << fault;
+        EXPECT_EQ(run.errors.rfind("fonbuild: ", 0), 0u) << fault;
+        EXPECT_NE(run.errors.find(std::string(what) == "ENOSPC" ? "No space left on device"
+                                                                : "Input/output error"),
+                  std::string::npos)
+            << fault << ": " << run.errors;
+      }
+    }
+  }
+  std::printf("failure points injected: %zu calls, %d failed runs\n", calls.size(), failures);
+  // A write that stores part is taken up where it stopped; every other fault is a failure.
+  Reset();
+  RunResult shorts = RunFonconv(folder_, {"--force", "in.json", "-o", "out.fon"}, "",
+                                Faulty("write:1:short,write:2:short"));
+  EXPECT_EQ(shorts.status, 0) << shorts.errors;
+  EXPECT_EQ(Bytes(folder_, "out.fon"), made_);
+}
+
+TEST_F(SafeWrite, AnEndingSignalAtEveryCallLeavesNoTemporaryFile) {
+  Reset();
+  const std::vector<std::string> calls = NumberedCalls(CallsOfARun(folder_));
+  for (const std::string& call : calls) {
+    Reset();
+    RunOptions options = Faulty(call + ":pause");
+    options.on_stop = [](pid_t child) { kill(child, SIGTERM); };
+    RunResult run = RunFonconv(folder_, {"--force", "in.json", "-o", "out.fon"}, "", options);
+    EXPECT_EQ(run.status, 128 + SIGTERM) << call;
+    ExpectNoPart(call, 1);
+  }
+  // A signal the run was started with orders to ignore stays ignored.
+  Reset();
+  RunOptions options = Faulty("write:1:pause");
+  options.ignored_signals = {SIGTERM};
+  options.on_stop = [](pid_t child) { kill(child, SIGTERM); };
+  RunResult run = RunFonconv(folder_, {"--force", "in.json", "-o", "out.fon"}, "", options);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Bytes(folder_, "out.fon"), made_);
+}
+
+// Another file that takes the name between the check and the rename is not replaced.
+TEST_F(SafeWrite, AFileMadeMeanwhileIsNotReplaced) {
+  RunOptions options = Faulty("rename:1:pause");
+  const std::string out = folder_.path() + "/new.fon";
+  options.on_stop = [&](pid_t) { std::ofstream(out) << "theirs"; };
+  RunResult run = RunFonconv(folder_, {"in.json", "-o", "new.fon"}, "", options);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "fonbuild: new.fon exists; --force replaces it\n");
+  EXPECT_EQ(Bytes(folder_, "new.fon"), "theirs");
+  EXPECT_EQ(folder_.List().size(), 3u);
+}
+
+TEST(FonbuildFullDisk, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --json s.fon > s.json").status, 0);
+  const std::string disk = folder.path() + "/disk";
+  mkdir(disk.c_str(), 0777);
+  if (mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=16k") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  { std::ofstream(disk + "/out.fon") << "old"; }
+  RunResult run = Build(folder, {"--force", "s.json", "-o", "disk/out.fon"});
+  const Files after = folder.List();
+  umount(disk.c_str());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fonbuild: disk/out.fon: writing: No space left on device\n"
+            "fonbuild: nothing was written to disk/out.fon\n");
+  EXPECT_EQ(after.at("disk/out.fon"), "old");
+  EXPECT_EQ(after.size(), 4u);  // s.fon, s.json, disk, disk/out.fon
+}
+
+}  // namespace
