@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that each folder of src/ includes only itself and the folders below it (the README's
-# Layout), that the platform layer is reached only through its contracts, and that
+# Checks that each folder of src/ includes only itself and the folders below it (docs/layout.md's
+# include rule), that the platform layer is reached only through its contracts, and that
 # src/platform/ holds nothing but those contracts (headers):
 #   base              -> base                       (pure byte forms: everything may include it)
 #   platform          -> base, the contracts        (src/platform/*.h)
