@@ -15,6 +15,7 @@
 #include "entry_checks.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
+#include "support/date_picture.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ std::string ConvertedBytes(const std::string& file) {
   for (std::size_t i = 0; i < EntryCount; ++i) {
     PhoneEntry4x old_entry{};
     file.copy(reinterpret_cast<char*>(old_entry.bytes), EntrySize, i * EntrySize);
-    const PhoneEntry42 e = ConvertEntryByTheRules(old_entry);
+    const PhoneEntry42 e = ConvertEntryByTheRules(old_entry, StartYear(), StartMonth());
     out.append(reinterpret_cast<const char*>(e.bytes), EntrySize);
   }
   return out;

@@ -113,10 +113,10 @@ TEST_F(ConvertEntryTest, CutsThenStripsText0AndText87AndKeepsText30AndText57) {
     PhoneEntry4x old_entry{};
     PutText(old_entry, c.offset, c.length, c.chars);
     const PhoneEntry42 got = Convert(old_entry);
-    Text255 text = c.offset == 0    ? CutText<255>(Text0(got))
-                   : c.offset == 30 ? CutText<255>(Text30(got))
-                   : c.offset == 57 ? CutText<255>(Text57(got))
-                                    : CutText<255>(Text87(got));
+    Text255 text = c.offset == 0    ? MakeCountedString<255>(AsStringView(Text0(got)))
+                   : c.offset == 30 ? MakeCountedString<255>(AsStringView(Text30(got)))
+                   : c.offset == 57 ? MakeCountedString<255>(AsStringView(Text57(got)))
+                                    : MakeCountedString<255>(AsStringView(Text87(got)));
     EXPECT_EQ(Str(text), c.expected) << c.offset << " '" << c.chars << "'";
     EXPECT_EQ(got.bytes[c.offset], c.expected.size());
   }
@@ -170,8 +170,8 @@ TEST_F(ConvertEntryTest, BytesThatAreNeverReadHaveNoEffect) {
   for (std::size_t i = 0; i < EntrySize; ++i) EXPECT_EQ(a.bytes[i], b.bytes[i]) << i;
 }
 
-// Random entries, half of them with a real-looking date text so that the date paths are
-// exercised: each keeps every invariant of the new layout and is the conversion that the
+// Random entries, half of them with a real-looking date text and a quarter with one made of
+// signs, '$', digits, letters and blanks, so that the date paths are exercised: each keeps every invariant of the new layout and is the conversion that the
 // rules, stated once more in tests/entry_checks.h, give.
 TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsAndFollowsTheRules) {
   std::mt19937 random(20241);
@@ -183,11 +183,17 @@ TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsAndFollowsTheRules) {
               std::to_string(10 + round % 3) + "/" + std::to_string(10 + round % 19) + "/" +
                   std::to_string(10 + round % 90));
     }
+    if (round % 4 == 1) {  // a date text of the characters that a field may hold, and others
+      const char kinds[] = " +-$0123456789aAfFgmMdDyY/";
+      old_entry.bytes[70] = 8;
+      for (std::size_t i = 71; i <= 78; ++i)
+        old_entry.bytes[i] = static_cast<std::uint8_t>(kinds[random() % (sizeof kinds - 1)]);
+    }
     if (round % 5 == 0) old_entry.bytes[0] = static_cast<std::uint8_t>(random() % 30);
     if (round % 7 == 0) old_entry.bytes[87] = static_cast<std::uint8_t>(random() % 17);
     const PhoneEntry42 got = Convert(old_entry);
     ASSERT_EQ(BrokenInvariant42(old_entry, got), "") << round;
-    const PhoneEntry42 expected = ConvertEntryByTheRules(old_entry);
+    const PhoneEntry42 expected = ConvertEntryByTheRules(old_entry, 2024, 6);
     for (std::size_t i = 0; i < EntrySize; ++i)
       ASSERT_EQ(got.bytes[i], expected.bytes[i]) << "round " << round << ", byte " << i;
   }

@@ -15,13 +15,14 @@ class DatePictureTest : public ::testing::Test {
   void SetUp() override { SetStartDate(1990, 6); }
 };
 
+// The reading routines take texts already cut to their first 20 characters.
 DayNumber FromText(const std::string& picture, const std::string& text) {
-  return DayNumberFromText(MakeText(picture), MakeText(text));
+  return DayNumberFromText(MakeCountedString<20>(picture), MakeCountedString<20>(text));
 }
 
 CivilDate Read(const std::string& picture, const std::string& text) {
   CivilDate read;
-  ReadDateByPicture(MakeText(picture), MakeText(text), read);
+  ReadDateByPicture(MakeCountedString<20>(picture), MakeCountedString<20>(text), read);
   return read;
 }
 
@@ -136,10 +137,11 @@ TEST_F(DatePictureTest, EverySixDigitDateReadsAsTheGeneralReader) {
   }
 }
 
-TEST(ReadPictureField, ReadsNumbersWithSignAndHexadecimalKeepingTheLow16Bits) {
+// A field's characters as a number, seen through the day that the picture dd...d reads.
+TEST_F(DatePictureTest, ReadsFieldsWithSignAndHexadecimalKeepingTheLow16Bits) {
   struct Case {
     std::string chars;
-    std::int16_t value;  // -999 marks the error value
+    std::int16_t value;  // -1 is the error value
   } cases[] = {
       {"65537", 1},
       {"40000", -25536},
@@ -147,44 +149,35 @@ TEST(ReadPictureField, ReadsNumbersWithSignAndHexadecimalKeepingTheLow16Bits) {
       {"-5", -5},
       {"+7", 7},
       {"-$10", -16},
-      {"2147483647", -1},
-      {"2147483648", -999},
+      {"2147483646", -2},
+      {"2147483648", -1},
       {"-2147483647", 1},
-      {"$FFFFFFFF", -1},
-      {"$100000000", -999},
+      {"$FFFFFFFE", -2},
+      {"$100000000", -1},
       {"$0000000001", 1},
       {"00000000000000000012", 12},
-      {"", -999},
-      {"+", -999},
-      {"$", -999},
-      {"-$", -999},
-      {"1x", -999},
-      {"--1", -999},
-      {"$G", -999},
-      {"1-", -999},
-      {"4294967295", -999},
+      {"", -1},
+      {"+", -1},
+      {"$", -1},
+      {"-$", -1},
+      {"1x", -1},
+      {"--1", -1},
+      {"$G", -1},
+      {"1-", -1},
+      {"4294967295", -1},
   };
   for (const auto& c : cases) {
     std::string picture(c.chars.empty() ? 1 : c.chars.size(), 'd');
     std::string text = c.chars.empty() ? " " : c.chars;  // blanks are skipped: nothing to read
-    std::int16_t value = 0;
-    ReadPictureField(MakeCountedString<20>(picture), MakeCountedString<20>(text), 'd', value, -999,
-                     77);
-    EXPECT_EQ(value, c.value) << "'" << c.chars << "'";
+    EXPECT_EQ(Read(picture, text).day, c.value) << "'" << c.chars << "'";
   }
 }
 
-TEST(ReadPictureField, TakesTheDefaultWithoutTheLetterOrOnDifferentLengths) {
-  std::int16_t value = 0;
-  ReadPictureField(MakeCountedString<20>("mm/yy"), MakeCountedString<20>("05/89"), 'd', value, -1,
-                   42);
-  EXPECT_EQ(value, 42);
-  ReadPictureField(MakeCountedString<20>("dd"), MakeCountedString<20>("123"), 'd', value, -1, 42);
-  EXPECT_EQ(value, 42);
+TEST_F(DatePictureTest, FieldsTakeTheDefaultWithoutTheLetterOrOnDifferentLengths) {
+  EXPECT_EQ(Read("mm/yy", "05/89"), (CivilDate{.year = 89, .month = 5, .day = 1}));
+  EXPECT_EQ(Read("dd", "123"), (CivilDate{.year = 1990, .month = 6, .day = 1}));
   // The earlier of the first lower-case and the first upper-case letter starts the run.
-  ReadPictureField(MakeCountedString<20>("xDdxd"), MakeCountedString<20>("a12b3"), 'd', value, -1,
-                   42);
-  EXPECT_EQ(value, 12);
+  EXPECT_EQ(Read("xDdxd", "a12b3").day, 12);
 }
 
 TEST(StartDate, FallsBackOnTheStartMonthAndYear) {

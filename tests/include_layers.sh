@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks that each folder of src/ includes only itself and the folders below it (the README's
-# Layout), that the platform layer is reached only through its contracts, and that
+# Checks that each folder of src/ includes only itself and the folders below it (docs/layout.md's
+# include rule), that the platform layer is reached only through its contracts, and that
 # src/platform/ holds nothing but those contracts (headers):
 #   base              -> base                       (pure byte forms: everything may include it)
 #   platform          -> base, the contracts        (src/platform/*.h)
@@ -10,6 +10,9 @@
 #   convert           -> base, support, convert, the contracts
 #   tools             -> base, support, convert, tools, the contracts
 #   web               -> base, support, convert, tools  (no platform layer in the page)
+# Outside platform/linux and platform/windows the system is reached only through the contracts:
+# a <...> include there names a header of the C++ standard library, or is one of the few pairs
+# of file and library header in system_header_allowed.
 # Usage: include_layers.sh SOURCE_DIR. Prints each include that breaks a rule; fails if any.
 set -u
 src="$1/src"
@@ -28,8 +31,43 @@ allowed() {  # allowed FOLDER INCLUDED_PATH
   esac
   return 1
 }
+# The headers of the C++20 standard library (and the C library's <cxxx> forms).
+standard_headers="algorithm any array atomic barrier bit bitset charconv chrono codecvt compare
+  complex concepts condition_variable coroutine deque exception execution expected filesystem
+  format forward_list fstream functional future initializer_list iomanip ios iosfwd iostream
+  istream iterator latch limits list locale map memory memory_resource mutex new numbers numeric
+  optional ostream queue random ranges ratio regex scoped_allocator semaphore set shared_mutex
+  source_location span sstream stack stdexcept stop_token streambuf string string_view strstream
+  syncstream system_error thread tuple type_traits typeindex typeinfo unordered_map
+  unordered_set utility valarray variant vector version cassert cctype cerrno cfenv cfloat
+  cinttypes climits clocale cmath csetjmp csignal cstdarg cstddef cstdint cstdio cstdlib
+  cstring ctime cuchar cwchar cwctype"
+system_header_allowed() {  # system_header_allowed FILE_UNDER_SRC HEADER
+  case "$1:$2" in
+    # The companions' JSON, from the library that fondump and fonbuild are built with.
+    tools/fondump/output.cpp:nlohmann/json.hpp | tools/fonbuild/json_reader.cpp:nlohmann/json.hpp) return 0 ;;
+    # The companions' option parsing: getopt_long, which glibc and mingw-w64 both give.
+    tools/option_problem.h:getopt.h | tools/option_table.h:getopt.h) return 0 ;;
+    # The page's exports, to the browser's runtime.
+    web/page_exports.cpp:emscripten/emscripten.h) return 0 ;;
+    # fondump's converters to the host's character set, one for each host.
+    tools/fondump/cp437_iconv.cpp:iconv.h | tools/fondump/windows/cp437.cpp:windows.h) return 0 ;;
+  esac
+  return 1
+}
 while IFS= read -r file; do
   folder=${file#"$src"/}
+  case "$folder" in
+    platform/linux/* | platform/windows/*) ;;
+    *)
+      while IFS= read -r header; do
+        case " $(echo $standard_headers) " in *" $header "*) continue ;; esac
+        system_header_allowed "$folder" "$header" && continue
+        echo "${file#"$1"/}: includes <$header>, a system header outside platform/linux and platform/windows"
+        status=1
+      done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*<\([^>]*\)>.*/\1/p' "$file")
+      ;;
+  esac
   case "$folder" in
     platform/*/*) folder=${folder%/*} ;;  # platform/common, platform/linux, platform/windows
     *) folder=${folder%%/*} ;;

@@ -30,10 +30,10 @@ TEST(PhoneEntry4x, TextsTakeNoCharacterFromBeyondTheirField) {
     std::size_t offset, readable;
     Text255 (*read)(const PhoneEntry4x&);
   } cases[] = {
-      {0, 27, [](const PhoneEntry4x& x) { return CutText<255>(Text0(x)); }},
-      {30, 19, [](const PhoneEntry4x& x) { return CutText<255>(Text30(x)); }},
-      {57, 12, [](const PhoneEntry4x& x) { return CutText<255>(Text57(x)); }},
-      {87, 14, [](const PhoneEntry4x& x) { return CutText<255>(Text87(x)); }},
+      {0, 27, [](const PhoneEntry4x& x) { return MakeCountedString<255>(AsStringView(Text0(x))); }},
+      {30, 19, [](const PhoneEntry4x& x) { return MakeCountedString<255>(AsStringView(Text30(x))); }},
+      {57, 12, [](const PhoneEntry4x& x) { return MakeCountedString<255>(AsStringView(Text57(x))); }},
+      {87, 14, [](const PhoneEntry4x& x) { return MakeCountedString<255>(AsStringView(Text87(x))); }},
   };
   for (const auto& c : cases) {
     for (unsigned length_value : {0u, 5u, 12u, 14u, 19u, 27u, 29u, 255u}) {

@@ -52,12 +52,6 @@ inline Text255 MakeText(std::string_view chars) {
   return MakeCountedString<255>(chars);
 }
 
-// Stores a text into a text of capacity M, keeping its first M characters.
-template <std::size_t M, std::size_t N>
-CountedString<M> CutText(const CountedString<N>& text) {
-  return MakeCountedString<M>(text.Chars(), text.Length());
-}
-
 template <std::size_t N>
 std::string_view AsStringView(const CountedString<N>& text) {
   return {reinterpret_cast<const char*>(text.Chars()), text.Length()};

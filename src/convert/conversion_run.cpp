@@ -118,6 +118,10 @@ std::uint16_t ReadEntryTable() {
   return failure;
 }
 
+// Said when no new file was completed. The backup holds the old phonebook. The new file holds
+// the entries written before the failure, if it was created at all: when the backup's name
+// could not be synced, or the create failed, the phonebook's name is left free and there is no
+// new file.
 void ReportWriteFailed() {
   WriteLine("   Error trying to create the new FON.  Check disk space");
   WriteLine("   for a possible full disk.");
@@ -304,7 +308,8 @@ struct FileWork {
   bool closed = false;
 };
 
-// The old file becomes the backup, its new name synced. Shows nothing.
+// The old file becomes the backup, its new name synced. False when the rename failed, the file
+// was swapped, or the sync failed: then nothing is created. Shows nothing.
 bool RenameToBackup(FileWork& work) {
   RenameInFolder(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
   work.rename_failure = TakePendingIoError();

@@ -5,12 +5,18 @@
 #include "support/date_picture.h"
 #include "support/text.h"
 
+namespace {
+
+// The picture by which an entry's date text is read: "mm", the separator, "dd", the
+// separator, "yy".
 PictureText DatePicture(std::uint8_t separator) {
   PictureText picture;
   const std::uint8_t chars[9] = {8, 'm', 'm', separator, 'd', 'd', separator, 'y', 'y'};
   std::memcpy(picture.bytes, chars, sizeof chars);
   return picture;
 }
+
+}  // namespace
 
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
   // Cut to the field first, then stripped: leading blanks count toward the characters taken,
@@ -34,6 +40,6 @@ void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
   SetDate70(new_entry,
             DayNumberFromText(DatePicture(DateSeparator73(old_entry)), DateText70(old_entry)));
   SetLong79(new_entry, Long79(old_entry));
-  SetByte104(new_entry, 0);
+  SetByte104(new_entry, 0);  // the rules set both to 0; in the cleared entry they are already
   SetByte106(new_entry, 0);
 }

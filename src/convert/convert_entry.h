@@ -8,10 +8,7 @@
 // Text0 and Text87 cut to 27 and 14 characters and stripped of blanks; Text30 and Text57 kept
 // as they are up to 19 and 12 characters; the date text read into a DayNumber by the entry's
 // own picture; Code56 0, 1, 2 made the letters N, E, O; Word50 moved and widened to Long111;
-// the rest copied. Bytes that no rule names stay as they were: zero. Every pattern of bytes
-// converts; nothing here can fail.
+// the rest copied; Byte104 and Byte106 set to 0, which they already are, since the rules name
+// them. Bytes that no rule names stay as they were: zero. Every pattern of bytes converts;
+// nothing here can fail.
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry);
-
-// The picture by which an entry's date text is read: "mm", the separator, "dd", the
-// separator, "yy".
-PictureText DatePicture(std::uint8_t separator);

@@ -55,8 +55,9 @@ void ReadFieldChars(const std::uint8_t* chars, std::size_t count, std::int16_t& 
   value = static_cast<std::int16_t>(static_cast<std::uint16_t>(magnitude));
 }
 
-}  // namespace
-
+// Sets `value` from the first run of `letter` (m, d or y) in the picture: the default when the
+// letter is absent or the two texts differ in length, the error value when the characters
+// under the run do not read as a number, otherwise their number's low 16 bits.
 // A picture character is the small letter `lower` in either case exactly when setting its 0x20
 // bit (which changes only A to Z) gives `lower`.
 void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
@@ -75,15 +76,13 @@ void ReadPictureField(const PictureText& picture, const PictureText& date_text, 
   ReadFieldChars(date_text.Chars() + first, end - first, value, error_value);
 }
 
+}  // namespace
+
 bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, CivilDate& date) {
   ReadPictureField(picture, date_text, 'm', date.month, -1, static_cast<std::int16_t>(start_month));
   ReadPictureField(picture, date_text, 'd', date.day, -1, 1);
   ReadPictureField(picture, date_text, 'y', date.year, -1, static_cast<std::int16_t>(start_year));
   return DateIsValid(date);
-}
-
-bool ReadDateByPicture(const Text255& picture, const Text255& date_text, CivilDate& date) {
-  return ReadDateByPicture(CutText<20>(picture), CutText<20>(date_text), date);
 }
 
 namespace {
@@ -142,10 +141,6 @@ DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_
   if (ReadEntryPictureDate(picture, date_text, date)) return DayNumberOf(date);
   if (!ReadDateByPicture(picture, date_text, date)) return NoDate;
   return DayNumberOf(date);
-}
-
-DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text) {
-  return DayNumberFromText(CutText<20>(picture), CutText<20>(date_text));
 }
 
 std::uint16_t StartYear() {

@@ -14,21 +14,15 @@
 // A picture or date text as the reading routines see it: cut to its first 20 characters.
 using PictureText = CountedString<20>;
 
-// Sets `value` from the first run of `letter` (m, d or y) in the picture: the default when the
-// letter is absent or the two texts differ in length, the error value when the characters
-// under the run do not read as a number, otherwise their number's low 16 bits.
-void ReadPictureField(const PictureText& picture, const PictureText& date_text, char letter,
-                      std::int16_t& value, std::int16_t error_value, std::int16_t default_value);
-
 // Reads the date as it stands (a two-digit year stays two-digit); true when it is a valid
-// date. Missing fields take the first day of the start month and year. The second form takes
-// texts already cut to 20 characters.
-bool ReadDateByPicture(const Text255& picture, const Text255& date_text, CivilDate& date);
+// date. Missing fields take the first day of the start month and year. Each field is set from
+// the first run of its letter in the picture: the default when the letter is absent or the two
+// texts differ in length, -1 when the characters under the run do not read as a number,
+// otherwise their number's low 16 bits. The texts are already cut to 20 characters.
 bool ReadDateByPicture(const PictureText& picture, const PictureText& date_text, CivilDate& date);
 
-// The DayNumber of the date that `date_text` gives by `picture`, or NoDate. The second form
-// takes texts already cut to 20 characters.
-DayNumber DayNumberFromText(const Text255& picture, const Text255& date_text);
+// The DayNumber of the date that `date_text` gives by `picture`, or NoDate. The texts are
+// already cut to 20 characters.
 DayNumber DayNumberFromText(const PictureText& picture, const PictureText& date_text);
 
 // Takes the current year and month from the system clock, once at start. They stand in for a

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "../entry_checks.h"
+#include "convert/convert_entry.h"
+#include "support/date_picture.h"
 
 namespace {
 
@@ -20,12 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(input, data, size < sizeof input ? size : sizeof input);
   PhoneEntry4x old_entry;
   std::memcpy(old_entry.bytes, input, EntrySize);
-  SetStartDate(LoadU16(input + EntrySize), input[EntrySize + 2]);
+  const std::uint16_t start_year = LoadU16(input + EntrySize);
+  const std::uint8_t start_month = input[EntrySize + 2];
+  SetStartDate(start_year, start_month);
 
   PhoneEntry42 new_entry{};
   ConvertEntry(old_entry, new_entry);
   Require(BrokenInvariant42(old_entry, new_entry).empty());
-  const PhoneEntry42 by_the_rules = ConvertEntryByTheRules(old_entry);
+  const PhoneEntry42 by_the_rules = ConvertEntryByTheRules(old_entry, start_year, start_month);
   Require(std::memcmp(new_entry.bytes, by_the_rules.bytes, EntrySize) == 0);
   return 0;
 }

@@ -15,8 +15,9 @@ void Require(bool holds) {
   if (!holds) __builtin_trap();
 }
 
-Text255 TextOf(const std::uint8_t* chars, std::size_t count) {
-  return MakeCountedString<255>(chars, count);
+// The reading routines take texts already cut to their first 20 characters.
+PictureText TextOf(const std::uint8_t* chars, std::size_t count) {
+  return MakeCountedString<20>(chars, count);
 }
 
 }  // namespace
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   size -= 3;
   const std::uint8_t* split = static_cast<const std::uint8_t*>(std::memchr(data, '\n', size));
   const std::size_t picture_size = split ? static_cast<std::size_t>(split - data) : size / 2;
-  const Text255 picture = TextOf(data, picture_size);
+  const PictureText picture = TextOf(data, picture_size);
   const std::size_t text_start = split ? picture_size + 1 : picture_size;
-  const Text255 text = TextOf(data + text_start, size - text_start);
+  const PictureText text = TextOf(data + text_start, size - text_start);
 
   const DayNumber result = DayNumberFromText(picture, text);
   Require(result <= 65378 || result == NoDate);
