@@ -50,8 +50,6 @@ system_header_allowed() {  # system_header_allowed FILE_UNDER_SRC HEADER
     tools/option_problem.h:getopt.h | tools/option_table.h:getopt.h) return 0 ;;
     # The page's exports, to the browser's runtime.
     web/page_exports.cpp:emscripten/emscripten.h) return 0 ;;
-    # fondump's converters to the host's character set, one for each host.
-    tools/fondump/cp437_iconv.cpp:iconv.h | tools/fondump/windows/cp437.cpp:windows.h) return 0 ;;
   esac
   return 1
 }
