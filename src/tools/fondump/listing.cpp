@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/conversion_loss.h"
 #include "convert/convert_entry.h"
 #include "support/date_picture.h"
 
@@ -52,7 +53,10 @@ std::string EntriesText(const std::vector<std::size_t>& numbers) {
   if (numbers.size() == 1) return "entry " + std::to_string(numbers[0]);
   const std::size_t named = numbers.size() <= kNamedAtMost + 1 ? numbers.size() - 1 : kNamedAtMost;
   std::string text = "entries ";
-  for (std::size_t i = 0; i < named; ++i) text += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(numbers[i]);
+  }
   if (named + 1 == numbers.size()) return text + " and " + std::to_string(numbers.back());
   return text + " and " + std::to_string(numbers.size() - named) + " more";
 }
@@ -85,6 +89,30 @@ std::string UnreadDateTextNote(const std::vector<ShownEntry>& shown) {
   return "the length byte of DateText70 is not 8 in " + EntriesText(numbers) +
          ": a date text of any length but 8 is not read, so Date70 is the first day of the "
          "start month, as fonconv would give it today";
+}
+
+// "entries 5, 12, 19 and 25 more lose their date:" and, on a line of its own, indented, why:
+// a note for each reason the shown entries give, in the order of their first entry, so that
+// each line fits a terminal of 80 columns after fondump's prefix.
+void AddLossNotes(const std::vector<ShownEntry>& shown, const char* what,
+                  std::string (*reason_of)(const PhoneEntry4x&), std::vector<std::string>& notes) {
+  std::vector<std::string> reasons;
+  std::vector<std::vector<std::size_t>> numbers;
+  for (const ShownEntry& entry : shown) {
+    std::string reason = reason_of(As4x(entries[entry.number - 1]));
+    if (reason.empty()) continue;
+    std::size_t at = 0;
+    while (at < reasons.size() && reasons[at] != reason) ++at;
+    if (at == reasons.size()) {
+      reasons.push_back(std::move(reason));
+      numbers.emplace_back();
+    }
+    numbers[at].push_back(entry.number);
+  }
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    notes.push_back(EntriesText(numbers[i]) + (numbers[i].size() == 1 ? " loses its " : " lose their ") +
+                    what + ":\n  " + reasons[i]);
+  }
 }
 
 }  // namespace
@@ -158,6 +186,10 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
     std::string note = request.converted ? UnreadDateTextNote(listing.entries)
                                          : LongDateTextNote(listing.entries);
     if (!note.empty()) listing.notes.push_back(std::move(note));
+  }
+  if (listing.layout == Layout::k4x && request.converted) {
+    AddLossNotes(listing.entries, "date", DateLossReason, listing.losses);
+    AddLossNotes(listing.entries, "letter", LetterLossReason, listing.losses);
   }
   return listing;
 }
