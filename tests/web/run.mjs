@@ -280,10 +280,10 @@ const shown = (page, selector) => page.$eval(selector, (element) => !element.clo
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
 
-async function waitForState(page, states, what) {
+async function waitForState(page, states, what, timeout = 10000) {
   const wanted = [].concat(states);
   try {
-    await page.waitForFunction((list) => list.includes(document.body.dataset.state), { timeout: 10000 }, wanted);
+    await page.waitForFunction((list) => list.includes(document.body.dataset.state), { timeout }, wanted);
   } catch {
     throw new Error(`${what}: the page is in the state ${await state(page)}, not ${wanted.join(' or ')}`);
   }
@@ -295,7 +295,7 @@ async function openFiles(page, ...paths) {
   const input = await page.$('#file-input');
   await input.uploadFile(...paths);
   const states = paths.length === 1 ? ['opened', 'not-a-phonebook', 'failed'] : ['many', 'failed'];
-  await waitForState(page, states, `opening ${paths.map((file) => path.basename(file)).join(', ')}`);
+  await waitForState(page, states, `opening ${paths.slice(0, 5).map((file) => path.basename(file)).join(', ')}`, 60000);
   // A CSV or JSON opened is built into a phonebook named after it.
   if (paths.length === 1 && (await state(page)) !== 'failed' && !/\.(csv|json)$/.test(paths[0])) {
     const name = await page.evaluate(() => document.body.dataset.file);
@@ -646,16 +646,64 @@ test('the converted entries mark what the conversion changed, with a legend', as
     const marks = await page.$$eval('#preview-table tbody tr', (rows) => rows.map((row) =>
       [...row.cells].map((cell) => (/change-(\w+)/.exec(cell.className) || [null, ''])[1])));
     const names = Object.keys(after[0]).filter((name) => name !== 'rest');
+    const bytes = fs.readFileSync(file);
     after.forEach((entry, row) => {
       names.forEach((name, column) => {
         const was = before.get(entry.entry);
-        const expected = name === 'Date70' ? 'date' : name === 'Letter56' ? 'letter' : name === 'Long111' ? 'moved'
+        // A date text of 8 characters whose conversion holds no date is lost; one of another
+        // length is not read and takes the first day of the month; a code above 2 gives no letter.
+        const dateLength = bytes[(entry.entry - 1) * EntrySize + 70];
+        const expected = name === 'Date70' ? (dateLength !== 8 ? 'given' : entry.Date70 === null ? 'lost' : 'date')
+          : name === 'Letter56' ? (was.Code56 > 2 ? 'lost' : 'letter') : name === 'Long111' ? 'moved'
           : name !== 'entry' && name in was && JSON.stringify(was[name]) !== JSON.stringify(entry[name]) ? 'strip' : '';
         check(marks[row][column] === expected, `entry ${entry.entry}, ${name}: marked "${marks[row][column]}", expected "${expected}"`);
       });
     });
     check(marks.flat().includes('strip'), 'some text is marked as stripped');
+    // What the screen reader hears of a lost field: lost, not changed.
+    const words = await page.$$eval('#preview-table td.change-lost .change-words', (spans) => spans.map((span) => span.textContent));
+    check(words.every((said) => / \(lost: .+ (is not a date|gives no letter)/.test(said)), `the words of a lost field: ${words.slice(0, 3).join(' | ')}`);
   });
+  await closePage(page);
+});
+
+// The entries that lose their date or letter, told before Convert and after it, against what
+// a person works out from the file: a date text of 8 characters that the conversion gives no
+// date (fondump's preview of it), a code above 2; and the filter that shows only them.
+test('what the conversion loses is said before and after Convert, with the reason, and can be shown alone', async (b) => {
+  const page = await openPage(b);
+  await openFile(page, files.full);
+  const bytes = fs.readFileSync(files.full);
+  const before = JSON.parse(fondump(files.full, '--json').out).entries;
+  const after = new Map(JSON.parse(fondump(files.full, '--converted', '--json').out).entries.map((entry) => [entry.entry, entry]));
+  const dateLost = before.filter((entry) => bytes[(entry.entry - 1) * EntrySize + 70] === 8 && after.get(entry.entry).Date70 === null)
+    .map((entry) => entry.entry);
+  const letterLost = before.filter((entry) => entry.Code56 > 2).map((entry) => entry.entry);
+  check(dateLost.length === 28 && letterLost.length === 28 && dateLost.includes(5), `the sample loses ${dateLost.length} dates, ${letterLost.length} letters`);
+  const lost = [...new Set([...dateLost, ...letterLost])].sort((x, y) => x - y);
+  check(await shown(page, '#losses'), 'the losses are told before Convert');
+  check((await text(page, '#losses-text')) === 'If you convert it, 28 entries lose their date and 28 entries lose their letter:',
+    `before: ${await text(page, '#losses-text')}`);
+  const items = await page.$$eval('#losses-list li', (list) => list.map((item) => item.textContent));
+  check(items[0] === `02/29/00 is not a date: 1900 had no 29 February; entries ${dateLost.slice(0, -1).join(', ')} and ${dateLost[dateLost.length - 1]}.`,
+    `the date's reason: ${items[0]}`);
+  check(items[1].startsWith('Code 7 gives no letter: only 0, 1 and 2 give one (N, E and O); entries 5, 12'), `the letter's reason: ${items[1]}`);
+  // Only those entries, then every entry again.
+  await page.click('#losses-filter');
+  const numbers = async (table) => page.$$eval(`${table} tbody th`, (cells) => cells.map((cell) => Number(cell.textContent)));
+  sameJson(await numbers('#entries-table'), lost, 'the entries shown alone');
+  check(await page.$eval('#losses-filter', (button) => button.getAttribute('aria-pressed') === 'true'), 'the filter button is pressed');
+  await convert(page);
+  check((await text(page, '#result-losses-text')) === 'In the conversion, 28 entries lost their date and 28 entries lost their letter:',
+    `after: ${await text(page, '#result-losses-text')}`);
+  sameJson(await numbers('#preview-table'), lost, 'the converted entries shown alone');
+  await page.click('#result-losses-filter');
+  check((await numbers('#preview-table')).length === 200, 'every converted entry again');
+  // A phonebook that loses nothing says so.
+  await openFile(page, files.sample);
+  const sampleLoses = JSON.parse(fondump(files.sample, '--json').out).entries.some((entry) => entry.Code56 > 2);
+  if (!sampleLoses) check((await text(page, '#losses-text')) === 'Converting loses nothing: every entry keeps its date and its letter.',
+    `nothing lost: ${await text(page, '#losses-text')}`);
   await closePage(page);
 });
 
@@ -695,9 +743,9 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   const rows = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)));
   const sampleUsed = JSON.parse(fondump(files.sample, '--json').out).entries.length;
   const expectedRows = [
-    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, 'Converted to phone.fon, with the backup phone.old'],
-    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', 'Converted to FULL.FON, with the backup FULL.OLD'],
-    ['PHONE2.OLD', null, 'Converted to PHONE2.FON, with the backup PHONE2.OLD'],
+    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, 'Will be converted to phone.fon, with the backup phone.old'],
+    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', 'Will be converted to FULL.FON, with the backup FULL.OLD'],
+    ['PHONE2.OLD', null, 'Will be converted to PHONE2.FON, with the backup PHONE2.OLD'],
     ['new.fon', `a phonebook of the newer 4.2 kind, ${sampleUsed} entries used`, 'Not converted: it seems to be converted already (a phonebook of the 4.2 kind).'],
     ['picture.png', 'not a phonebook (5,000 bytes)', 'Not converted: it is not a phonebook: it holds 5,000 bytes, not 23,600.'],
     ['empty.fon', 'not a phonebook (0 bytes)', 'Not converted: it is empty, not a phonebook.'],
@@ -711,10 +759,16 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   check((await text(page, '#convert-all-button')) === 'Convert all 3 phonebooks', await text(page, '#convert-all-button'));
   await page.click('#convert-all-button');
   await waitForState(page, 'many-converted', 'Convert all');
+  const after = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => row.cells[2].textContent));
+  check(after[0] === 'Converted to phone.fon, with the backup phone.old' && after[3].startsWith('Not converted'),
+    `once converted, the rows say so: ${after.slice(0, 4).join(' | ')}`);
   const skipped = await page.$$eval('#skipped-list li', (items) => items.map((item) => item.textContent));
   check(skipped.length === 5 && skipped[0].startsWith('new.fon: it seems to be converted already'), `the files not converted: ${skipped.join(' | ')}`);
   const zip = await download(page, '#zip-button');
   check(zip.name === 'converted.zip', `the zip is named ${zip.name}`);
+  // Every member's CRC as a zip program checks it (fflate's reader does not).
+  const tested = spawnSync('unzip', ['-tq', fixture('converted.zip', zip.bytes)]);
+  if (!tested.error) check(tested.status === 0, `unzip -t: ${tested.stdout}${tested.stderr}`);
   const inside = unzipSync(new Uint8Array(zip.bytes));
   const expected = new Map();
   for (const [file, phoneName] of [[chosen[0], 'phone.fon'], [chosen[1], 'FULL.FON'], [chosen[2], 'PHONE2.FON']]) {
@@ -724,6 +778,50 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   }
   sameJson(Object.keys(inside).sort(), [...expected.keys()].sort(), 'the names in the zip');
   for (const [name, bytes] of expected) sameBytes(inside[name], bytes, `${name} in the zip`);
+  await closePage(page);
+});
+
+// 500 files: the page says how far it is, keeps Convert all from running twice, and hands the
+// browser back its thread (the longest task is printed, measured, not asserted).
+test('500 files: progress shown and announced, the button disabled while busy, the zip whole', async (b) => {
+  const dir = fs.mkdtempSync(path.join(scratch, 'many-'));
+  const paths = Array.from({ length: 500 }, (_, i) => {
+    const file = path.join(dir, `G${String(i).padStart(3, '0')}.FON`);
+    fs.writeFileSync(file, i % 2 ? full : sample);
+    return file;
+  });
+  const page = await openPage(b);
+  await page.evaluate(() => {
+    window.longest = 0;
+    let last = performance.now();
+    const beat = () => { const now = performance.now(); window.longest = Math.max(window.longest, now - last); last = now; setTimeout(beat, 0); };
+    beat();
+  });
+  await openFiles(page, ...paths);
+  check((await text(page, '#many-heading')) === '500 files', await text(page, '#many-heading'));
+  const opening = await page.evaluate(() => window.longest);
+  await page.evaluate(() => {
+    window.seen = [];
+    window.longest = 0;
+    new MutationObserver(() => window.seen.push([document.getElementById('many-progress').textContent,
+      document.getElementById('convert-all-button').disabled, document.getElementById('status').textContent]))
+      .observe(document.getElementById('many-progress'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#convert-all-button');
+  // A second click while busy does nothing: the button is disabled.
+  await page.$eval('#convert-all-button', (button) => button.click());
+  await waitForState(page, 'many-converted', 'Convert all 500', 60000);
+  const seen = await page.evaluate(() => window.seen);
+  check(seen.length > 1 && seen.every(([words, disabled]) => disabled && /^Converting [\d,]+ of 500 files…$/.test(words)),
+    `the progress: ${JSON.stringify(seen.slice(0, 3))}`);
+  check(seen.some(([, , status]) => /^Converting [\d,]+ of 500 files…$/.test(status)), 'the progress is announced');
+  check(!(await page.$eval('#convert-all-button', (button) => button.disabled)), 'the button is enabled again');
+  const converting = await page.evaluate(() => window.longest);
+  const inside = unzipSync(new Uint8Array((await download(page, '#zip-button')).bytes));
+  check(Object.keys(inside).length === 1000, `${Object.keys(inside).length} files in the zip`);
+  sameBytes(inside['G001.FON'], fonconv(paths[1], 'G001.FON').converted, 'G001.FON in the zip');
+  sameBytes(inside['G498.OLD'], sample, 'G498.OLD in the zip');
+  console.log(`figure: in ${b.name}, 500 files: the longest task ${opening.toFixed(0)} ms opening them, ${converting.toFixed(0)} ms converting them`);
   await closePage(page);
 });
 
@@ -854,7 +952,8 @@ test('an entry edited in the page is what fonbuild makes of the same edit; bad v
     await editEntry(page, 2, edits);
     await page.waitForFunction(() => document.body.dataset.edited === 'true');
     const saved = await download(page, '#save-button');
-    check(saved.name === name, `the edited file is named ${saved.name}`);
+    const editedName = name.replace(/\.(\w+)$/, '-edited.$1');
+    check(saved.name === editedName, `the edited file is named ${saved.name}, not ${editedName}`);
     const edited = fixture(name, saved.bytes);
     const after = JSON.parse(fondump(edited, '--layout', layout, '--all', '--json').out).entries;
     const before = JSON.parse(fondump(file, '--layout', layout, '--all', '--json').out).entries;
@@ -876,6 +975,11 @@ test('an entry edited in the page is what fonbuild makes of the same edit; bad v
       await convert(page);
       sameBytes((await download(page, '#converted-button')).bytes, fonconv(edited, name).converted, 'the edited file converted');
       sameBytes((await download(page, '#backup-button')).bytes, saved.bytes, 'the backup is the edited file');
+      // Three files, three names; the notes say which bytes each holds.
+      check((await text(page, '#converted-button')) === `Download ${name}` && editedName !== name, 'the edited file and its conversion have two names');
+      check((await text(page, '#result-note')).includes(`its backup ${name.replace(/\.\w+$/, '.old')} holds the file as you edited it`),
+        `the note says what the backup holds: ${await text(page, '#result-note')}`);
+      check(!(await text(page, '#result')).includes('unchanged'), 'nothing calls the edited file unchanged');
     }
     await closePage(page);
   });
@@ -978,6 +1082,51 @@ test('every state, at 320, 375 and 1280 pixels, light and dark: checked, axe-cle
   for (const width of [375, 1280, 320]) {
     for (const theme of b.themes) await round(`${width} px, ${theme}`, () => walkStates(b, width, theme, b.name === 'chromium' && width !== 320));
   }
+});
+
+// A name of 120 characters in every state, at 320 and 375 pixels: nothing pushes the page
+// sideways, and the name is there in full.
+test('a 120-character name fits every state at 320 and 375 pixels, shown in full', async (b) => {
+  const stem = 'Telefonbuch_Vereinsmitglieder_Sportverein_Nordstadt_Abteilung_Tischtennis_und_Badminton_Jahrgang_1994_Stand';
+  const long = (ext, bytes) => fixture(`${stem}${'X'.repeat(120 - stem.length - ext.length - 1)}.${ext}`, bytes);
+  const phone = long('FON', full), converted = long('fon', convertedByFonconv), other = long('png', Buffer.alloc(999, 7));
+  check(path.basename(phone).length === 120, 'the name has 120 characters');
+  for (const width of [320, 375]) await round(`${width} px`, async () => {
+    const page = await openPage(b, { width });
+    const fits = async (what) => {
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      check(overflow <= 0, `${what}: the page is ${overflow} pixels too wide`);
+      const wide = await page.evaluate(() => [...document.querySelectorAll('button, h2, h3, p, li, label')]
+        .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > window.innerWidth + 1)
+        .map((element) => element.id || element.tagName));
+      check(wide.length === 0, `${what}: these run past the screen's edge: ${wide.join(', ')}`);
+    };
+    await openFile(page, phone);
+    check((await text(page, '#file-name')) === path.basename(phone), 'the name is shown in full');
+    await fits('opened');
+    await editEntry(page, 2, { Word52: '7' });
+    await page.waitForFunction(() => document.body.dataset.edited === 'true');
+    await fits('edited');
+    await convert(page);
+    await fits('converted');
+    await openFile(page, converted);
+    await page.click('#convert-button');
+    await waitForState(page, 'caution', 'Convert on a 4.2 file');
+    await fits('caution');
+    await openFile(page, other);
+    await fits('not-a-phonebook');
+    await openFiles(page, phone, converted, other);
+    await fits('many');
+    await page.click('#convert-all-button');
+    await waitForState(page, 'many-converted', 'Convert all');
+    await fits('many-converted');
+    await page.evaluate(() => {
+      File.prototype.slice = () => ({ arrayBuffer: () => Promise.reject(new DOMException('The file could not be read.', 'NotReadableError')) });
+    });
+    await openFile(page, phone);
+    await fits('failed');
+    await closePage(page);
+  });
 });
 
 test('no request leaves the page after it has loaded', async () => {
