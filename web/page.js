@@ -38,7 +38,7 @@
   // entries pluralised and its long numbers in the reader's digits, its first letter a capital.
   function readable(sentence) {
     const text = sentence
-      .replace(/\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) => {
+      .replace(/(?<![\d.])\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) => {
         const n = Number(digits);
         return word.startsWith('byte') ? count(n, 'byte', 'bytes') : count(n, 'entry', 'entries');
       })
@@ -127,6 +127,10 @@
       cell.textContent = name;
       head.append(cell);
     }
+    // A new table starts at its left and top, whatever the last one was scrolled to.
+    const frame = table.closest('.table-frame');
+    frame.scrollLeft = 0;
+    frame.scrollTop = 0;
     const body = table.createTBody();
     for (const entry of listing.entries) {
       const row = body.insertRow();
@@ -285,13 +289,19 @@
     return `it holds ${count(size, 'byte', 'bytes')}, and ${whole}`;
   }
 
+  // A note of fondump's as a sentence: "holds 100 bytes" is said of the file; "the length
+  // byte of DateText70 ..." is a sentence of its own.
+  function noteSentence(note) {
+    return readable(/^the /.test(note) ? `${note}.` : `The file ${note}.`);
+  }
+
   // The byte-level reasons behind the verdict: fondump's notes, in the reader's numbers.
   function detailsOf(item) {
     const lines = [];
-    if (item.problem) lines.push(`The file ${item.problem}; it is shown here read as the older 4.x kind.`);
-    if (item.layoutNote && item.layout === 'auto') lines.push(`The file ${item.layoutNote}.`);
-    for (const note of item.notes) lines.push(`The file ${note}.`);
-    return lines.map(readable);
+    if (item.problem) lines.push(readable(`The file ${item.problem}; it is shown here read as the older 4.x kind.`));
+    if (item.layoutNote && item.layout === 'auto') lines.push(noteSentence(item.layoutNote));
+    for (const note of item.notes) lines.push(noteSentence(note));
+    return lines;
   }
 
   function fillList(list, lines) {
@@ -321,17 +331,30 @@
   }
 
   // The start month from the month field, given to the core; false when it is not a month.
+  // A month field marks itself invalid, or not. Where the browser offers no month picker (a
+  // text box, as in Firefox) the month is typed as yyyy-mm; 2026-1 is taken as 2026-01.
   function useStartMonth(input) {
-    const match = /^(\d{4})-(\d{2})$/.exec(input.value);
+    const match = /^\s*(\d{4})-(\d{1,2})\s*$/.exec(input.value);
     const month = match ? Number(match[2]) : 0;
-    if (!match || month < 1 || month > 12) return false;
-    core.setStartDate(Number(match[1]), month);
-    return true;
+    const good = match !== null && month >= 1 && month <= 12;
+    if (good) input.removeAttribute('aria-invalid');
+    else input.setAttribute('aria-invalid', 'true');
+    if (good) core.setStartDate(Number(match[1]), month);
+    return good;
+  }
+
+  // What to type in a month field that is not a month, for its note.
+  function monthProblem(input) {
+    return input.value.trim() === ''
+      ? 'Give a month, as yyyy-mm (for example 2026-12): the entries without a date get its first day.'
+      : `"${input.value}" is not a month: give it as yyyy-mm (for example 2026-12); the entries without a date get its first day.`;
   }
 
   function describeStartMonth() {
+    $('default-date').classList.remove('field-problem');
     if (!useStartMonth($('start-month'))) {
-      $('default-date').textContent = 'Give a month (year and month): the entries without a date get its first day.';
+      $('default-date').textContent = monthProblem($('start-month'));
+      $('default-date').classList.add('field-problem');
       return false;
     }
     const date = core.defaultDate();
@@ -387,7 +410,7 @@
       ? `Put the converted ${opened.phoneName} where the old one was, and keep ${opened.backupName} beside it.`
       : `The file opened is named ${opened.name}: fonconv converts a file named ${opened.phoneName}, ` +
         `so the converted file takes that name and the original is its backup ${opened.backupName}.`;
-    const details = answer.notes.map((note) => readable(`The file ${note}.`));
+    const details = answer.notes.map(noteSentence);
     details.push(readable(`The converted file holds all 200 entries (${formatNumber(core.PhonebookSize)} bytes), as fonconv writes it, ` +
       `read as the older 4.x kind; the backup is ${opened.edited ? 'the file with your edits' : opened.builtFrom ? 'the phonebook built' : 'the file exactly as it is'}.`));
     fillList($('result-details-list'), details);
@@ -408,6 +431,7 @@
     if (!describeStartMonth()) {
       restState();
       $('start-month').focus();
+      say(`Not converted: ${$('default-date').textContent}`);
       return;
     }
     let heading = '', words = '';
@@ -455,15 +479,18 @@
     $('summary').classList.toggle('problem', item.kind === 'not-a-phonebook');
     $('summary').classList.toggle('warning', item.kind === 'converted');
     $('verdict-more').textContent = item.builtFrom
-      ? `Built from ${item.builtFrom} as fonbuild builds it. Download it as it is, or convert it${item.kind === 'phonebook' ? '' : ' anyway'}.`
+      ? `Made from the entries in ${item.builtFrom}. Download it as it is, or convert it${item.kind === 'phonebook' ? '' : ' anyway'}.`
       : item.kind === 'phonebook'
       ? `Convert it to the 4.2 kind: you get the converted ${item.phoneName} and the original as its backup ${item.backupName}.`
       : item.kind === 'converted'
         ? 'There is nothing to convert; converting it again would spoil its entries.'
+        : item.size === 0 ? 'There is nothing in it to convert. Open a phonebook instead.'
         : 'It may be another kind of file, or a phonebook cut short or run on. Open a phonebook instead, ' +
           'or look at what its bytes would give.';
     fillList($('details-list'), detailsOf(item));
     $('convert-button').textContent = item.kind === 'phonebook' ? 'Convert to 4.2' : 'Convert anyway…';
+    // An empty file has nothing to convert: it is not offered as a phonebook.
+    $('convert-button').hidden = item.size === 0;
     $('convert-button').className = item.kind === 'phonebook' ? 'primary' : 'secondary';
     $('another-button').className = item.kind === 'phonebook' ? 'secondary' : 'primary';
     // A phonebook's entries are shown; those of any other file only when asked for.
@@ -494,6 +521,17 @@
     setState('failed');
     $('failure-heading').focus();
     say(`${heading} ${words}`);
+  }
+
+  // Edits not yet downloaded, as the edited file or in a conversion, would be lost with the file.
+  function unsavedEdits() {
+    return opened !== null && opened.edited === true && opened.kept !== true;
+  }
+
+  // True when the user lets the edits go (or there are none).
+  function mayLeaveEdits() {
+    return !unsavedEdits() || window.confirm(`Your edits to ${opened.name} have not been downloaded. ` +
+      'Leave them and open another file?');
   }
 
   // Back to the start: the drop target and its pickers; the focus on the file picker.
@@ -527,7 +565,7 @@
   // Opens what was chosen or dropped: one file, or several.
   async function openFiles(list) {
     const files = [...list];
-    if (files.length === 0) return;
+    if (files.length === 0 || !mayLeaveEdits()) return;
     const mine = ++openCount;
     if (files.length === 1 && /\.(csv|json)$/i.test(files[0].name)) {
       await buildFrom(files[0], mine);
@@ -639,10 +677,23 @@
       input.spellcheck = false;
       input.autocomplete = 'off';
       row.append(label, input);
+      // The date's own form in this layout: a 4.x date text is its 8 characters.
+      if (name === 'DateText70' || name === 'Date70') {
+        const hint = document.createElement('span');
+        hint.className = 'field-hint';
+        hint.id = `edit-${name}-hint`;
+        hint.textContent = name === 'DateText70' ? 'its 8 characters, month/day/year: 12/31/99' : 'yyyy-mm-dd: 1999-12-31';
+        input.setAttribute('aria-describedby', hint.id);
+        row.append(hint);
+      }
       fields.push(row);
     }
     $('edit-fields').replaceChildren(...fields);
     $('edit-form').dataset.entry = String(number);
+    $('edit-hint').textContent = editLayout() === '42'
+      ? 'Texts as they are, numbers in digits, the date as yyyy-mm-dd (1999-12-31); empty for none. Each field is checked as it would be in a phonebook of the 4.2 kind.'
+      : 'Texts as they are, numbers in digits, the date text as its own 8 characters, month/day/year (12/31/99); empty for none. Each field is checked as it would be in a phonebook of the 4.x kind.';
+    $('edit-saved').hidden = true;
     $('edit-form').hidden = false;
     fields[0].querySelector('input').focus();
   }
@@ -673,6 +724,7 @@
       return;
     }
     opened.edited = true;
+    opened.kept = false;
     $('edit-form').hidden = true;
     $('edit-problems').hidden = true;
     hideConversion();
@@ -680,6 +732,8 @@
     showEdited();
     restState();
     $('edit-open-button').focus();
+    $('edit-saved').textContent = `Entry ${number} saved. Download the edited file, or convert it.`;
+    $('edit-saved').hidden = false;
     say(`Entry ${number} saved. Download the edited file, or convert it.`);
   }
 
@@ -844,11 +898,14 @@
 
   async function convertAll() {
     if (!useStartMonth($('many-month'))) {
-      $('many-month').setAttribute('aria-invalid', 'true');
+      $('many-month-note').textContent = monthProblem($('many-month'));
+      $('many-month-note').classList.add('field-problem');
+      $('many-month-note').hidden = false;
       $('many-month').focus();
-      say('Give a month (year and month, as yyyy-mm) for the entries without a date.');
+      say(`Not converted: ${$('many-month-note').textContent}`);
       return;
     }
+    $('many-month-note').hidden = true;
     const mine = openCount;
     const button = $('convert-all-button');
     button.disabled = true;
@@ -974,8 +1031,17 @@
         openFiles(files);
       });
     }
-    for (const id of ['another-button', 'many-another-button', 'failure-another-button'])
-      $(id).addEventListener('click', () => reset());
+    for (const id of ['another-button', 'many-another-button'])
+      $(id).addEventListener('click', () => {
+        if (mayLeaveEdits()) reset();
+      });
+    // After a failure, the way out; when the converter itself could not start, a reload.
+    $('failure-another-button').addEventListener('click', () => reset());
+    window.addEventListener('beforeunload', (event) => {
+      if (!unsavedEdits()) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
     // Only the entries that lose something, in both tables, or every entry again.
     for (const id of ['losses-filter', 'result-losses-filter']) {
       $(id).addEventListener('click', () => {
@@ -1017,14 +1083,18 @@
       $('convert-button').focus();
       say(`${opened.name} was not converted.`);
     });
-    $('converted-button').addEventListener('click', () =>
-      download(opened.phoneName, new Blob([convertedBytes], { type: 'application/octet-stream' })));
+    $('converted-button').addEventListener('click', () => {
+      download(opened.phoneName, new Blob([convertedBytes], { type: 'application/octet-stream' }));
+      opened.kept = true;
+    });
     // The file itself, as bytes of no type: a browser may otherwise give a backup of a
     // picture.png the extension of its type again.
     $('backup-button').addEventListener('click', () =>
       download(opened.backupName, new Blob([currentFile()], { type: 'application/octet-stream' })));
-    $('save-button').addEventListener('click', () =>
-      download(savedName(), new Blob([core.phonebookBytes()], { type: 'application/octet-stream' })));
+    $('save-button').addEventListener('click', () => {
+      download(savedName(), new Blob([core.phonebookBytes()], { type: 'application/octet-stream' }));
+      opened.kept = true;
+    });
     $('edit-open-button').addEventListener('click', openEditor);
     $('edit-entry').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') {
@@ -1044,6 +1114,7 @@
       downloadText(`${opened.name}.converted.json`, previewText(false), 'application/json'));
     $('many-month').addEventListener('input', () => {
       $('start-month').value = $('many-month').value;
+      if (useStartMonth($('many-month'))) $('many-month-note').hidden = true;
       if (batch && batch.zip) {
         batch.zip = null;
         $('zip-result').hidden = true;
@@ -1068,11 +1139,27 @@
     try {
       core = await loadFonconvCore();
     } catch (error) {
-      showFailure('The converter could not start', `This browser could not start it: ${error.message || error}. ` +
-        'A browser of the last few years, with WebAssembly on, runs it.');
+      // Without WebAssembly (switched off, or a browser too old) the converter cannot run here.
+      const words = typeof WebAssembly === 'undefined'
+        ? 'This page needs WebAssembly to convert, and this browser has it switched off or does not offer it. ' +
+          'Switch it on, or open the page in a current Firefox, Chrome, Edge or Safari.'
+        : `This browser could not start it (${error.message || error}). Reload the page, or open it in a current ` +
+          'Firefox, Chrome, Edge or Safari.';
+      showFailure('The converter could not start', words);
+      $('failure-another-button').textContent = 'Reload the page';
+      $('failure-another-button').addEventListener('click', () => window.location.reload());
+      document.body.dataset.ready = 'true';
       return;
     }
     $('start-month').value = thisMonth();
+    // A browser without a month picker shows a text box: the form to type is shown with it.
+    for (const id of ['start-month', 'many-month']) {
+      if ($(id).type !== 'month') {
+        $(id).placeholder = 'yyyy-mm';
+        $(id).inputMode = 'numeric';
+        document.querySelector(`label[for="${id}"] .month-form`).hidden = false;
+      }
+    }
     wireDropping();
     wireControls();
     for (const id of ['file-input', 'folder-input']) $(id).disabled = false;

@@ -251,13 +251,23 @@ async function openPage(b, { url = pageUrl, width = 1280, theme = 'light', befor
   if (theme === 'dark' && !b.dark) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const problems = [];
+  // A question the page asks (edits not yet downloaded) is kept and answered as a case says:
+  // yes, unless it set page.answer to false.
+  page.dialogs = [];
+  page.answer = true;
+  page.on('dialog', async (dialog) => {
+    page.dialogs.push({ type: dialog.type(), message: dialog.message() });
+    if (page.answer) await dialog.accept();
+    else await dialog.dismiss();
+  });
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
   });
   let ready = false;
+  page.reloads = false; // a case that reloads the page on purpose sets it
   page.on('request', (request) => {
-    if (ready && !/^(blob|data):/.test(request.url())) lateRequests.push(`${b.name}: ${request.url()}`);
+    if (ready && !page.reloads && !/^(blob|data):/.test(request.url())) lateRequests.push(`${b.name}: ${request.url()}`);
   });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 10000 });
@@ -371,8 +381,10 @@ function expectedTable(json) {
 
 // fondump's note as the page puts it for a reader in en-US: a sentence, numbers of four
 // digits and more grouped, "1 byte" for one.
+// A note that starts "the ..." is a sentence of its own; "4.2 entry" counts nothing.
 function asReadable(note) {
-  const sentence = `The file ${note}.`.replace(/\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) =>
+  const start = /^the /.test(note) ? `${note.charAt(0).toUpperCase()}${note.slice(1)}.` : `The file ${note}.`;
+  const sentence = start.replace(/(?<![\d.])\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) =>
     `${digits} ${word.startsWith('byte') ? (digits === '1' ? 'byte' : 'bytes') : digits === '1' ? 'entry' : 'entries'}`);
   return sentence.replace(/\b\d{4,}\b/g, (digits) => Number(digits).toLocaleString('en-US'));
 }
@@ -478,7 +490,7 @@ test('Convert downloads what fonconv writes, under the names fonconv gives both 
     [files.sample, [], 'phone.fon', false], [files.full, [], 'PHONE.FON', false], [files.adversarial, [], 'Phone.Fon', false],
     [files.backup, [], 'PHONE.FON', false], [files.short, [], 'short.fon', true],
     [files.long, ['--layout', '4x'], 'long.fon', true], [files.part, ['--layout', '4x'], 'part.fon', true],
-    [files.empty, ['--layout', '4x'], 'empty.fon', true], [files.picture, ['--layout', '4x'], 'picture.fon', true],
+    [files.picture, ['--layout', '4x'], 'picture.fon', true],
   ]) await round(path.basename(file), async () => {
     const name = path.basename(file);
     const page = await openPage(b);
@@ -549,6 +561,12 @@ test('a file that is no phonebook says so, in one voice, and converts only after
     if (refused) check(details[0] === `${asReadable(refused).slice(0, -1)}; it is shown here read as the older 4.x kind.`,
       `the details say why fondump would not list it: ${details[0]}`);
     check(details.every((line) => !/--|fondump /.test(line)), `no command in the details: ${details.join(' | ')}`);
+    // An empty file holds nothing to convert: it is not offered for conversion.
+    if (file === files.empty) {
+      check(!(await shown(page, '#convert-button')), 'an empty file is not offered for conversion');
+      check((await text(page, '#verdict-more')).startsWith('There is nothing in it to convert'), await text(page, '#verdict-more'));
+      return;
+    }
     await page.click('#convert-button');
     await waitForState(page, 'caution', 'Convert anyway…');
     check((await text(page, '#caution-heading')) === `Convert ${name} although it is not a phonebook?`, 'the caution\'s heading');
@@ -891,6 +909,93 @@ test('keyboard alone opens, converts and downloads; every control has a name', a
   await closePage(page);
 });
 
+test('the month field shows its form where it is a text box, marks a month that is none, and Convert says why', async (b) => {
+  const page = await openPage(b);
+  await openFile(page, files.sample);
+  const textBox = await page.$eval('#start-month', (input) => input.type !== 'month');
+  if (textBox) {
+    check((await text(page, 'label[for="start-month"]')) === 'Month for entries without a date (yyyy-mm)', 'the label gives the form');
+    check((await page.$eval('#start-month', (input) => input.placeholder)) === 'yyyy-mm', 'the placeholder gives the form');
+    for (const [typed, good] of [['12/2026', false], ['December 2026', false], ['2026-1', true], ['2026-12', true]]) {
+      await page.$eval('#start-month', (input) => { input.value = ''; });
+      await page.type('#start-month', typed);
+      const invalid = await page.$eval('#start-month', (input) => input.getAttribute('aria-invalid') === 'true');
+      check(invalid === !good, `"${typed}": marked ${invalid ? 'invalid' : 'valid'}`);
+      if (!good) check((await text(page, '#default-date')) === `"${typed}" is not a month: give it as yyyy-mm (for example 2026-12); the entries without a date get its first day.`,
+        `the note on "${typed}": ${await text(page, '#default-date')}`);
+    }
+  }
+  await page.$eval('#start-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  check(await page.$eval('#start-month', (input) => input.getAttribute('aria-invalid') === 'true'), 'an empty month is marked');
+  await page.click('#convert-button');
+  check((await state(page)) === 'opened' && (await focused(page)) === 'start-month', 'Convert without a month goes to the month');
+  check((await text(page, '#status')).startsWith('Not converted: Give a month, as yyyy-mm'), `the message: ${await text(page, '#status')}`);
+  check(await page.$eval('#default-date', (note) => note.classList.contains('field-problem')), 'the note is shown as a problem');
+  // Several files: the same.
+  await openFiles(page, files.sample, files.fullOther);
+  await page.$eval('#many-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  await page.click('#convert-all-button');
+  check((await state(page)) === 'many' && (await focused(page)) === 'many-month', 'Convert all without a month goes to the month');
+  check((await text(page, '#many-month-note')).startsWith('Give a month, as yyyy-mm') && await shown(page, '#many-month-note'), 'its note');
+  await noAxeFindings(page, 'a month that is none');
+  await closePage(page);
+});
+
+test('the table starts at its left for each file', async (b) => {
+  const page = await openPage(b, { width: 375 });
+  await openFile(page, files.full);
+  await page.$eval('#entries-table', (table) => { table.closest('.table-frame').scrollLeft = 400; });
+  check((await page.$eval('#entries-table', (table) => table.closest('.table-frame').scrollLeft)) > 100, 'the table scrolled');
+  await openFile(page, files.sample);
+  check((await page.$eval('#entries-table', (table) => table.closest('.table-frame').scrollLeft)) === 0, 'the next file\'s table is at its left');
+  await closePage(page);
+});
+
+test('without WebAssembly or JavaScript the page says what it needs, with a way out', async (b) => {
+  const page = await openPage(b, { beforeLoad: () => { delete window.WebAssembly; } });
+  check((await state(page)) === 'failed', `the state is ${await state(page)}`);
+  const words = await text(page, '#failure-text');
+  check(words.startsWith('This page needs WebAssembly to convert') && !words.includes('not defined'), `the words: ${words}`);
+  check((await text(page, '#failure-another-button')) === 'Reload the page', 'the way out');
+  await noAxeFindings(page, 'no WebAssembly');
+  page.reloads = true;
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#failure-another-button')]);
+  page.problems.length = 0;
+  await closePage(page);
+  // Without JavaScript: where the browser lets the test switch it off, the page's noscript.
+  const quiet = await b.browser.newPage();
+  try {
+    await quiet.setJavaScriptEnabled(false);
+    await quiet.goto(pageUrl, { waitUntil: 'load' });
+    const said = await quiet.$eval('noscript', (element) => element.textContent);
+    check(said.includes('This page needs JavaScript') && said.includes('Switch JavaScript on'), `the noscript: ${said}`);
+  } catch (error) {
+    if (!/not supported|Protocol error|not implemented/i.test(String(error))) throw error;
+    console.log(`  SKIP: ${b.name} cannot switch JavaScript off for a page: ${String(error).split('\n')[0]}`);
+  }
+  await quiet.close();
+});
+
+test('plain words: the name of every button its own, no command in view, an empty file called empty', async (b) => {
+  const page = await openPage(b);
+  check(!(await text(page, '.drop-hint')).includes("fondump's"), 'the drop hint');
+  check(!(await text(page, 'footer')).includes('WebAssembly'), 'the footer');
+  await openFile(page, files.converted);
+  await openDisclosure(page, '#details');
+  const details = await page.$$eval('#details-list li', (items) => items.map((item) => item.textContent));
+  check(details.every((line) => !line.includes('4.2 entries')), `a 4.2 entry is not counted: ${details.join(' | ')}`);
+  await openFile(page, files.full);
+  await convert(page);
+  const names = await page.$$eval('button', (buttons) => buttons.filter((button) => button.getClientRects().length > 0)
+    .map((button) => button.textContent.replace(/\s+/g, ' ').trim()));
+  const twice = names.filter((name, i) => names.indexOf(name) !== i);
+  check(twice.length === 0, `buttons with the same name: ${twice.join(', ')}`);
+  await openFile(page, files.empty);
+  check((await text(page, '#verdict')).startsWith('This is not a phonebook: the file is empty'), await text(page, '#verdict'));
+  check(!(await shown(page, '#convert-button')), 'no Convert for an empty file');
+  await closePage(page);
+});
+
 // ---- Editing and building, checked by fondump on the result and by fonbuild where it is built
 
 const fonbuildBuilt = fs.existsSync(tool('fonbuild'));
@@ -906,7 +1011,7 @@ function fonbuild(csvText, base = null) {
   return result.status === 0 ? { bytes: fs.readFileSync(path.join(dir, 'out.fon')) } : { err: result.stderr.toString() };
 }
 
-async function editEntry(page, number, values) {
+async function editEntry(page, number, values, { save = true } = {}) {
   await openDisclosure(page, '#entries-section');
   await openDisclosure(page, '#edit-section');
   await page.$eval('#edit-entry', (input, value) => { input.value = value; }, String(number));
@@ -916,7 +1021,7 @@ async function editEntry(page, number, values) {
     await page.$eval(`#edit-${name}`, (input) => { input.value = ''; });
     await page.type(`#edit-${name}`, value);
   }
-  await page.click('#edit-save-button');
+  if (save) await page.click('#edit-save-button');
 }
 
 test('an entry edited in the page is what fonbuild makes of the same edit; bad values are refused with fonbuild\'s message', async (b) => {
@@ -984,6 +1089,40 @@ test('an entry edited in the page is what fonbuild makes of the same edit; bad v
     await closePage(page);
   });
   if (!fonbuildBuilt) console.log('  (fonbuild is not built: the edits are checked by fondump alone)');
+});
+
+test('the edit form gives the form of the date in its layout, says when it is saved, and edits are not thrown away unasked', async (b) => {
+  const page = await openPage(b);
+  await openFile(page, files.converted);
+  await editEntry(page, 2, {}, { save: false });
+  check((await text(page, '#edit-Date70-hint')).includes('yyyy-mm-dd'), `the 4.2 date's hint: ${await text(page, '#edit-Date70-hint')}`);
+  check((await text(page, '#edit-hint')).includes('yyyy-mm-dd'), 'the form\'s hint for 4.2');
+  await openFile(page, files.sample);
+  await editEntry(page, 2, { DateText70: '12/31/99' });
+  await page.waitForFunction(() => document.body.dataset.edited === 'true');
+  check((await text(page, '#edit-saved')) === 'Entry 2 saved. Download the edited file, or convert it.' && await shown(page, '#edit-saved'),
+    'a visible confirmation');
+  await editEntry(page, 2, {}, { save: false });
+  check((await text(page, '#edit-DateText70-hint')).includes('12/31/99'), `the 4.x date text's hint: ${await text(page, '#edit-DateText70-hint')}`);
+  check((await text(page, '#edit-hint')).includes('its own 8 characters') && !(await text(page, '#edit-hint')).includes('yyyy-mm-dd'), 'the form\'s hint for 4.x');
+  check((await page.$eval('#edit-DateText70', (input) => input.value)) === '12/31/99', 'the date text saved');
+  await page.click('#edit-cancel-button');
+  // Edits not downloaded: "Open another file" asks, and "no" keeps them; closing the tab asks too.
+  page.answer = false;
+  await page.click('#another-button');
+  check(page.dialogs.length === 1 && page.dialogs[0].type === 'confirm' && page.dialogs[0].message.includes('phone.fon'),
+    `the question: ${JSON.stringify(page.dialogs)}`);
+  check((await state(page)) === 'opened' && (await page.evaluate(() => document.body.dataset.edited)) === 'true', 'the edits are kept');
+  check(await page.evaluate(() => { const event = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(event); return event.defaultPrevented; }),
+    'closing the tab asks');
+  // Downloaded, they are safe: no question.
+  await download(page, '#save-button');
+  check(!(await page.evaluate(() => { const event = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(event); return event.defaultPrevented; })),
+    'nothing to ask once downloaded');
+  await page.click('#another-button');
+  await waitForState(page, 'empty', 'Open another file once downloaded');
+  check(page.dialogs.length === 1, 'no second question');
+  await closePage(page);
 });
 
 test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad one says why', async (b) => {
@@ -1088,8 +1227,8 @@ test('every state, at 320, 375 and 1280 pixels, light and dark: checked, axe-cle
 // sideways, and the name is there in full.
 test('a 120-character name fits every state at 320 and 375 pixels, shown in full', async (b) => {
   const stem = 'Telefonbuch_Vereinsmitglieder_Sportverein_Nordstadt_Abteilung_Tischtennis_und_Badminton_Jahrgang_1994_Stand';
-  const long = (ext, bytes) => fixture(`${stem}${'X'.repeat(120 - stem.length - ext.length - 1)}.${ext}`, bytes);
-  const phone = long('FON', full), converted = long('fon', convertedByFonconv), other = long('png', Buffer.alloc(999, 7));
+  const long = (ext, bytes, fill) => fixture(`${stem}${fill.repeat(120 - stem.length - ext.length - 1)}.${ext}`, bytes);
+  const phone = long('FON', full, 'X'), converted = long('fon', convertedByFonconv, 'Y'), other = long('png', Buffer.alloc(999, 7), 'Z');
   check(path.basename(phone).length === 120, 'the name has 120 characters');
   for (const width of [320, 375]) await round(`${width} px`, async () => {
     const page = await openPage(b, { width });
