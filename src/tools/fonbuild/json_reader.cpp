@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -134,7 +134,6 @@ struct Reader {
       return 0;
     }
     first_path[number - 1] = path;
-    ++result.entries_given;
     return number;
   }
 
