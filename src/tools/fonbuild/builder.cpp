@@ -336,7 +336,7 @@ bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
 std::string ProblemText(std::string_view file, const BuildProblem& problem) {
   std::string text(file);
   if (!problem.path.empty()) {
-    text += ": " + problem.path;
+    text += ": " + ShowControlCharacters(problem.path);  // a member's name may hold any
   } else if (problem.line > 0) {
     text += ":" + std::to_string(problem.line);
     if (problem.column > 0) text += ":" + std::to_string(problem.column);
