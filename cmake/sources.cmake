@@ -62,6 +62,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/start_folder.cpp
     src/platform/linux/system_error_text.cpp
     src/platform/linux/terminal_mode.cpp
+    src/platform/linux/write_all.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
   set(FONBUILD_PLATFORM_SOURCES src/platform/linux/safe_file.cpp)  # fonbuild's safe write

@@ -163,7 +163,7 @@ void TakeOptions(int argc, char** argv, int& next) {
 int ShownStatus() {
   const std::uint16_t failure = ConsoleWriteError();
   if (failure == 0) return 0;
-  ErrorWrite("fonconv: standard output: ");
+  ErrorWrite("fonconv: writing standard output: ");
   ErrorWrite(SystemErrorText(failure));
   ErrorWrite("\n");
   return 1;
