@@ -2,7 +2,9 @@
 // states, read from the kernel's own record of the process, and what a closed or full output
 // gives in fonconv, fondump, fonsample and fonbuild alike.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -332,6 +334,94 @@ TEST(SignalPolicy, FonbuildLeavesNoTemporaryFileOnAnyEndingSignal) {
       EXPECT_TRUE(out == "old" || out == made) << what << ": " << out.size() << " bytes";
       const Files files = folder.List();
       EXPECT_EQ(files.size(), 3u) << what << ": " << files.rbegin()->first;  // s.fon, in.json
+    }
+  }
+}
+
+// `fonconv phone >> PHONE.FON` would append the console's lines to the phonebook, then convert
+// a file of more than 200 entries' bytes: when standard output is the phone file itself the run
+// refuses it before it is read, on standard error. Standard error the file: said on the console.
+TEST(NameChecks, AnOutputThatIsThePhoneFileIsRefused) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  const ShellRun out =
+      Shell(folder, "printf y | $fonconv phone >> PHONE.FON 2>err; echo $?; cat err; rm err");
+  EXPECT_EQ(out.output,
+            "0\n"
+            "fonconv: standard output is the phone file itself: the console's lines would\n"
+            "fonconv: go into the phonebook. Send the output to another file to continue.\n");
+  // The shell's redirection and the lines before the check went into it; nothing else did.
+  // (Compared as a truth: a phonebook's bytes would fill the screen.)
+  EXPECT_TRUE(folder.List() == (Files{{"PHONE.FON", kOldFile + Accepted("PHONE.FON")}}));
+  folder.Put(kPhone);
+  const ShellRun batch = Shell(folder, "$fonconv -y phone >> PHONE.FON 2>/dev/null; echo $?");
+  EXPECT_EQ(batch.output, "1\n");
+  EXPECT_TRUE(ReadFileBytes(folder.path() + "/PHONE.FON") ==
+              kOldFile + kBanner + Named("PHONE.FON") + "0 converted, 1 refused, 0 failed\r\n");
+  EXPECT_EQ(folder.List().size(), 1u);
+  folder.Put(kPhone);
+  const ShellRun error = Shell(folder, "printf y | $fonconv phone 2>> PHONE.FON; echo $?");
+  EXPECT_EQ(error.output, Accepted("PHONE.FON") +
+                              "The file PHONE.FON is where this run's error output goes: its "
+                              "messages would\r\n"
+                              "go into the phonebook. Send the error output to another file to "
+                              "continue.\r\n0\n");
+  EXPECT_TRUE(folder.List() == kPhone);
+}
+
+// A link at the phone file's name is followed only when the user who runs the program or the
+// owner of the file it leads to made it, as the kernel's rule for links in shared folders has
+// it. Root converting in another user's folder: that user's link to a root-only file is refused
+// and nothing is touched; root's own link, and the user's link to the user's own file, convert.
+TEST(NameChecks, ALinkIsFollowedOnlyWhenItsOwnerMayLeadThere) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root to make";
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+  const uid_t user = nobody->pw_uid;
+  const gid_t group = nobody->pw_gid;
+  const struct {
+    const char* what;
+    uid_t link_owner, file_owner, runner;
+    bool followed;
+  } rows[] = {
+      {"nobody's link to root's file, root runs", user, 0, 0, false},
+      {"root's own link to root's file", 0, 0, 0, true},
+      {"nobody's link to nobody's file, root runs", user, user, 0, true},
+      {"nobody's link to root's file, nobody runs", user, 0, user, true},
+  };
+  for (const auto& row : rows) {
+    ScratchFolder folder;
+    chmod(folder.path().c_str(), 0755);
+    const std::string owned = folder.path() + "/owned";
+    mkdir(owned.c_str(), row.runner == 0 ? 0700 : 0755);  // root-only but when nobody reads it
+    const std::string target = owned + "/SECRET.FON";
+    { std::ofstream(target, std::ios::binary) << kOldFile; }
+    chmod(target.c_str(), 0644);
+    ASSERT_EQ(chown(target.c_str(), row.file_owner, row.file_owner == 0 ? 0 : group), 0);
+    const std::string shared = folder.path() + "/shared";
+    mkdir(shared.c_str(), 0700);
+    ASSERT_EQ(chown(shared.c_str(), user, group), 0);
+    const std::string link = shared + "/PHONE.FON";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_EQ(lchown(link.c_str(), row.link_owner, row.link_owner == 0 ? 0 : group), 0);
+    RunOptions options;
+    options.run_as = row.runner;
+    const RunResult run = RunFonconv(folder, {"shared/phone"}, "y", options);
+    EXPECT_EQ(run.status, 0) << row.what;
+    EXPECT_EQ(ReadFileBytes(target), kOldFile) << row.what;  // never written through the link
+    if (row.followed) {
+      EXPECT_EQ(run.output, Complete("SHARED/PHONE.FON", "SHARED/PHONE.OLD")) << row.what;
+      EXPECT_EQ(ReadFileBytes(link), NewFile()) << row.what;
+    } else {
+      EXPECT_EQ(run.output, Accepted("SHARED/PHONE.FON") +
+                                "The file SHARED/PHONE.FON is a link that another user made to a "
+                                "file that is not theirs.\r\n"
+                                "It is not followed: convert the file it leads to by its own "
+                                "name.\r\n")
+          << row.what;
+      const Files after = folder.List();
+      EXPECT_EQ(after.count("shared/PHONE.OLD"), 0u) << row.what;
+      EXPECT_EQ(after.at("shared/PHONE.FON"), "-> " + target) << row.what;
     }
   }
 }
