@@ -20,6 +20,8 @@ volatile sig_atomic_t break_requested = 0;
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
                                   SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT,
                                   SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
+// The fault signals among them.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // The terminal's stop signals (SIGSTOP, which no program can block, aside).
 constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
@@ -96,10 +98,17 @@ void HeldSignals(sigset_t& held) {
 }
 
 void StartSignals() {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   // A reader that went away fails the write (EPIPE), and a file-size limit fails it (EFBIG),
   // rather than ending the program unreported, between the rename and the new file above all.
   SetDisposition(SIGPIPE, SIG_IGN);
   SetDisposition(SIGXFSZ, SIG_IGN);
+  // A fault signal ends the program as its default action does, whatever a runtime of the
+  // build (a sanitizer) would make of it, and puts back a terminal in key mode first.
+  for (int signal_number : kFaultSignals) Catch(signal_number, OnEnd);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void CatchBreak() {
