@@ -377,11 +377,12 @@ class SafeWrite : public ::testing::Test {
 TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile) {
   Reset();
   const std::vector<std::string> logged = CallsOfARun(folder_);
-  // The folder; the lookup; the create; the mode; the write; the sync; the close; the rename;
-  // the folder's sync; its close.
-  EXPECT_EQ(logged,
-            (std::vector<std::string>{"folder", "query", "create", "mode", "write", "sync file",
-                                      "close", "rename", "sync folder", "close"}));
+  // The input's open, its reads to its end (64 KiB at a time, and the one that finds
+  // the end) and its close, through the same seam; then the folder; the lookup; the create;
+  // the mode; the write; the sync; the close; the rename; the folder's sync; its close.
+  EXPECT_EQ(logged, (std::vector<std::string>{"open", "read", "read", "read", "close", "folder",
+                                              "query", "create", "mode", "write", "sync file",
+                                              "close", "rename", "sync folder", "close"}));
   const std::vector<std::string> calls = NumberedCalls(logged);
   int failures = 0;
   for (const std::string& call : calls) {
