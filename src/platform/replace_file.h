@@ -66,6 +66,9 @@ enum class PlaceOutcome {
 struct Placement {
   PlaceOutcome outcome = PlaceOutcome::kFailed;
   std::uint16_t put_back_failure = 0;  // kChanged: why the other file did not get its name back
+  // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
+  // a second name of the backup, or, with no backup, the replaced file), or 0.
+  std::uint16_t removal_failure = 0;
 };
 
 // Puts the finished new file at `name` in one step, and the folder's entries on the disk.

@@ -160,9 +160,12 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
   file.own = false;
   if (NameHoldsFile(folder, file.temporary.chars, replaced)) {
     // The replaced file keeps its backup name alone. A temporary name that cannot be removed is
-    // a second name of the backup, which the next run removes.
-    SysUnlink(at, file.temporary.chars);
-    return Placed(at, PlaceOutcome::kPlaced);
+    // left for the next run to remove.
+    const int removed = SysUnlink(at, file.temporary.chars);
+    const std::uint16_t removal_failure = removed == 0 ? 0 : static_cast<std::uint16_t>(errno);
+    Placement placement = Placed(at, PlaceOutcome::kPlaced);
+    placement.removal_failure = removal_failure;
+    return placement;
   }
   // Another file than the one found: it gets its name back, the new file its temporary name.
   Placement placement;
