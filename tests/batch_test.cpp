@@ -295,9 +295,9 @@ TEST(Options, OutputToAFullDevice) {
     std::string errors;
     int status;
   } rows[] = {
-      {"--version", "fonconv: standard output: No space left on device\n", 1},
-      {"-V", "fonconv: standard output: No space left on device\n", 1},
-      {"--help", "fonconv: standard output: No space left on device\n", 1},
+      {"--version", "fonconv: writing standard output: No space left on device\n", 1},
+      {"-V", "fonconv: writing standard output: No space left on device\n", 1},
+      {"--help", "fonconv: writing standard output: No space left on device\n", 1},
       {"phone", "", 0},
   };
   for (const auto& row : rows) {

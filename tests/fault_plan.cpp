@@ -8,6 +8,10 @@
 //                     makes it as usual).
 //   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line; a sync
 //                     also says what it was of: "sync folder" or "sync file".
+//
+// The writes to standard output and standard error (the console, the companions' output and
+// messages) go through the same write call, but are made as they come: never planned, counted
+// or logged, so that "write:N" is the N-th write of a file.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -196,6 +200,8 @@ ssize_t SysRead(int descriptor, void* buffer, size_t size) {
   return read(descriptor, buffer, size);
 }
 ssize_t SysWrite(int descriptor, const void* buffer, size_t size) {
+  if (descriptor == STDOUT_FILENO || descriptor == STDERR_FILENO)
+    return write(descriptor, buffer, size);
   int fault = Planned(kWrite);
   if (fault == kShort) return write(descriptor, buffer, size / 2);
   if (fault > 0) {

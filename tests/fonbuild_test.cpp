@@ -387,13 +387,16 @@ class SafeWrite : public ::testing::Test {
 TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile) {
   Reset();
   const std::vector<std::string> logged = CallsOfARun(folder_);
-  // The folder; the lookup of the name itself; the create under the temporary name, its lock,
-  // owner and mode; the write; the sync; the exchange of the names; the proof that the displaced
-  // file is the one looked at (an open, its status, its close); the removal of its temporary
-  // name; the folder's sync; the new file's close and the folder's.
-  EXPECT_EQ(logged, (std::vector<std::string>{"folder", "check", "create", "lock", "owner", "mode",
-                                              "write", "sync file", "exchange", "open", "status",
-                                              "close", "unlink", "sync folder", "close", "close"}));
+  // The input's open, its reads to its end (64 KiB at a time, and the one that finds the end)
+  // and its close, through the same seam; then the folder; the lookup of the name itself; the
+  // create under the temporary name, its lock, owner and mode; the write; the sync; the
+  // exchange of the names; the proof that the displaced file is the one looked at (an open, its
+  // status, its close); the removal of its temporary name; the folder's sync; the new file's
+  // close and the folder's.
+  EXPECT_EQ(logged, (std::vector<std::string>{"open", "read", "read", "read", "close", "folder",
+                                              "check", "create", "lock", "owner", "mode", "write",
+                                              "sync file", "exchange", "open", "status", "close",
+                                              "unlink", "sync folder", "close", "close"}));
   const std::vector<std::string> calls = NumberedCalls(logged);
   int failures = 0;
   for (const std::string& call : calls) {
@@ -408,7 +411,7 @@ TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile)
         EXPECT_EQ(run.status, 1) << fault;
         EXPECT_EQ(run.errors.rfind("fonbuild: ", 0), 0u) << fault;
         // A proof that cannot be made (its open or status failing) is told as such.
-        const bool proof = call == "open:1" || call == "status:1";
+        const bool proof = call == "open:2" || call == "status:1";
         EXPECT_NE(run.errors.find(proof ? "could not be proven"
                                   : std::string(what) == "ENOSPC" ? "No space left on device"
                                                                   : "Input/output error"),

@@ -9,6 +9,7 @@
 #include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/name_hazards.h"
 #include "platform/pending_io_error.h"
 #include "platform/record_file.h"
 #include "platform/replace_file.h"
@@ -29,6 +30,7 @@ const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
 FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
+NamedFile CheckedFile;             // the file the name led to when it was checked
 
 // The options, words before the first name: -y or --yes converts every name without asking,
 // --layout=4x converts a file that looks like version 4.2 all the same.
@@ -163,7 +165,7 @@ void TakeOptions(int argc, char** argv, int& next) {
 int ShownStatus() {
   const std::uint16_t failure = ConsoleWriteError();
   if (failure == 0) return 0;
-  ErrorWrite("fonconv: standard output: ");
+  ErrorWrite("fonconv: writing standard output: ");
   ErrorWrite(SystemErrorText(failure));
   ErrorWrite("\n");
   return 1;
@@ -235,6 +237,47 @@ bool AskToContinue() {
   return true;
 }
 
+// True when nothing stands against converting the file the name found (NameHazard); else the
+// lines that say why, and nothing is touched. With standard output the file itself, the lines
+// go to standard error: on the console they would go into the phonebook.
+bool NameIsSafe() {
+  switch (CheckNamedFile(Names.folder, Names.phone_on_disk.chars, CheckedFile)) {
+    case NameHazard::kNone:
+      return true;
+    case NameHazard::kOthersLink:
+      Write("The file ");
+      Write(PhoneFileName);
+      WriteLine(" is a link that another user made to a file that is not theirs.");
+      WriteLine("It is not followed: convert the file it leads to by its own name.");
+      return false;
+    case NameHazard::kOutputIsTheFile:
+      ErrorWrite("fonconv: standard output is the phone file itself: the console's lines would\n");
+      ErrorWrite("fonconv: go into the phonebook. Send the output to another file to continue.\n");
+      return false;
+    case NameHazard::kErrorOutputIsTheFile:
+      Write("The file ");
+      Write(PhoneFileName);
+      WriteLine(" is where this run's error output goes: its messages would");
+      WriteLine("go into the phonebook. Send the error output to another file to continue.");
+      return false;
+  }
+  return false;
+}
+
+// The file read must be the one the name led to when it was checked: a link changed in
+// between may lead anywhere.
+bool ReadWhatWasChecked() {
+  if (CheckedFile.number == 0 ||
+      (PhoneFileIdentity.device == CheckedFile.device &&
+       PhoneFileIdentity.number == CheckedFile.number))
+    return true;
+  Write("   Error reading ");
+  Write(PhoneFileName);
+  WriteLine(": it was replaced by another program while it was checked");
+  StopUnchanged();
+  return false;
+}
+
 // True when no backup is in the way and the phone file is there, found once.
 bool CheckFiles() {
   OpenPhoneFolder(Names);
@@ -247,7 +290,7 @@ bool CheckFiles() {
   }
   switch (FindPhoneFile(Names)) {
     case PhoneFileSearch::kFound:
-      return true;
+      return NameIsSafe();
     case PhoneFileSearch::kAmbiguous:
       Write("The name ");
       Write(PhoneFileName);
@@ -453,7 +496,7 @@ enum class Outcome { kConverted, kRefused, kFailed };
 Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
   if (!TakePhoneFileName(status, argument) || !AskToContinue() || !CheckFiles())
     return Outcome::kRefused;
-  if (!ReadPhoneFile()) return Outcome::kFailed;
+  if (!ReadPhoneFile() || !ReadWhatWasChecked()) return Outcome::kFailed;
   if (!GuardLayout()) return Outcome::kRefused;
   ShowRenaming();
   // From here until the new file is closed the files are between two states: a request to end

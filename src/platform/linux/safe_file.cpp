@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/linux/ending_signals.h"
 #include "platform/linux/system_calls.h"
 #include "platform/pending_io_error.h"
 #include "platform/replace_file.h"
@@ -21,34 +22,30 @@ namespace {
 volatile sig_atomic_t pending_folder = -1;
 char pending_name[kDiskNameCapacity + 1];
 
-// The signals that end a process by default, and that end it here only after the temporary
-// file is gone.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
-
 void RemovePendingAndEnd(int signal_number) {
   if (pending_folder >= 0) unlinkat(pending_folder, pending_name, 0);
   // SA_RESETHAND has put the default action back, and SA_NODEFER lets it act at once.
   raise(signal_number);
 }
 
-// Installs the handler for each ending signal that is not ignored (as under nohup, where it
-// stays ignored). A write past the file-size limit and a reader gone fail as errors instead.
+// Installs the handler for each signal that ends a process (the platform's one list) and is
+// not ignored (as under nohup, where it stays ignored). A write past the file-size limit and a
+// reader gone fail as errors instead: every program ignores SIGXFSZ and SIGPIPE from the start.
+void GuardAgainstSignal(int signal_number) {
+  struct sigaction current {};
+  if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = RemovePendingAndEnd;
+  action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  sigfillset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
 void GuardAgainstSignals() {
   static bool guarded = false;
   if (guarded) return;
   guarded = true;
-  for (int signal_number : kEndingSignals) {
-    struct sigaction current {};
-    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = RemovePendingAndEnd;
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    sigfillset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-  }
-  signal(SIGXFSZ, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
+  ForEachEndingSignal(GuardAgainstSignal);
 }
 
 // Holds the ending signals back while the temporary file and its record change together.
@@ -56,8 +53,7 @@ class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t held;
-    sigemptyset(&held);
-    for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
+    HeldSignals(held);
     sigprocmask(SIG_BLOCK, &held, &before_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/safe_file.h"
+#include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "tools/fonbuild/builder.h"
 #include "tools/fondump/output.h"
@@ -161,13 +162,8 @@ bool ReadBase() {
 }
 
 int Write(const std::uint8_t* bytes) {
-  if (options.output == nullptr) {
-    std::string reason;
-    const std::string_view all(reinterpret_cast<const char*>(bytes), kPhoneFileSize);
-    if (WriteStandardOutput(all, reason)) return 0;
-    SystemError(options.output_shown, "writing", reason);
-    return 1;
-  }
+  if (options.output == nullptr)
+    return WriteOutput(std::string_view(reinterpret_cast<const char*>(bytes), kPhoneFileSize)) ? 0 : 1;
   const WriteOutcome outcome =
       WriteFileSafely(options.output, bytes, kPhoneFileSize, options.force);
   const char* const shown = options.output_shown.c_str();
@@ -211,6 +207,7 @@ std::uint8_t input[kInputLimit];
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProcess();
   argv = ToolArguments(argc, argv);
   if (const int status = ParseOptions(argc, argv); status != kGoOn) return status;
   if (options.base != nullptr) {
