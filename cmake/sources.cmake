@@ -60,6 +60,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/process_exit.cpp
     src/platform/linux/process_start.cpp
     src/platform/linux/record_file.cpp
+    src/platform/linux/replace_file.cpp
     src/platform/linux/signals.cpp
     src/platform/linux/start_folder.cpp
     src/platform/linux/system_error_text.cpp
@@ -82,6 +83,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/process_exit.cpp
     src/platform/windows/process_start.cpp
     src/platform/windows/record_file.cpp
+    src/platform/windows/replace_file.cpp
     src/platform/windows/signals.cpp
     src/platform/windows/system_error_text.cpp
     src/platform/windows/wide_path.cpp

@@ -176,12 +176,25 @@ int Write(const std::uint8_t* bytes) {
     case WriteStatus::kNotRegular:
       std::fprintf(stderr, "fonbuild: %s is no regular file, and is not replaced\n", shown);
       return 1;
+    case WriteStatus::kSymbolicLink:
+      std::fprintf(stderr,
+                   "fonbuild: %s is a symbolic link, and is not written through or replaced, "
+                   "with or without --force\n",
+                   shown);
+      return 1;
+    case WriteStatus::kChanged:
+      std::fprintf(stderr,
+                   "fonbuild: %s could not be proven to be the file it was to replace (another "
+                   "program may have replaced it meanwhile), and is left as it is\n"
+                   "fonbuild: nothing was written to %s\n",
+                   shown, shown);
+      return 1;
     case WriteStatus::kFailed:
       SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
-      if (std::strstr(outcome.step, "folder (the file is written)") == nullptr)
+      if (std::strstr(outcome.step, "(the file is written)") == nullptr)
         std::fprintf(stderr, "fonbuild: nothing was written to %s\n", shown);
       return 1;
   }
