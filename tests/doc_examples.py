@@ -14,13 +14,15 @@ the sample phonebook of fonsample, in the folder. A comment before the block say
     <!-- example: keys=y setup="fonsample --full old.fon" -->      (Markdown)
     .\\" example: keys=y setup="fonsample --full old.fon"           (a manual page)
 keys: the bytes each command of the block reads on standard input (none otherwise: its end);
-setup: a shell command run in the folder first, not shown.
+setup: a shell command run in the folder first, not shown; date: the moment the block runs at
+("2027-01-31 20:00:00", in UTC).
 
 Usage: doc_examples.py --bin BUILD_FOLDER SOURCE_FOLDER [--list]
 Exit status: 0 when every example printed what its doc shows, 1 otherwise, 77 when an example
 cannot run here (no libfaketime).
 """
 import argparse
+import calendar
 import difflib
 import os
 import pathlib
@@ -30,6 +32,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 FAKETIME_LIBRARIES = [
     "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
@@ -148,14 +151,17 @@ def all_blocks(source):
     return [block for block in blocks if block]
 
 
-def environment(bin_folder, home, faketime):
+def environment(bin_folder, home, faketime, date):
     env = {
         "PATH": f"{bin_folder}:/usr/local/bin:/usr/bin:/bin",
         "HOME": home,
         "LC_ALL": "C.UTF-8",
         "TZ": "UTC",
         "LD_PRELOAD": faketime,
-        "FAKETIME": "@2026-06-15 12:00:00",
+        # The moment in seconds since the epoch: a date and time would be read in the local
+        # time zone.
+        "FAKETIME_FMT": "%s",
+        "FAKETIME": "@%d" % calendar.timegm(time.strptime(date, "%Y-%m-%d %H:%M:%S")),
         "FAKETIME_DONT_RESET": "1",
     }
     return env
@@ -165,7 +171,8 @@ def run_block(block, bin_folder, faketime):
     """The examples of the block that failed, each with the lines that tell how."""
     failures = []
     with tempfile.TemporaryDirectory(prefix="fonconv-doc-") as scratch:
-        env = environment(bin_folder, scratch, faketime)
+        env = environment(bin_folder, scratch, faketime,
+                          block[0].options.get("date", "2026-06-15 12:00:00"))
         subprocess.run(["fonsample", "phone.fon"], cwd=scratch, env=env, check=True,
                        stdout=subprocess.DEVNULL)
         setup = block[0].options.get("setup")
