@@ -19,6 +19,7 @@ set(FONCONV_RUN_SOURCES
   src/convert/phone_file_names.cpp
   src/support/file_present.cpp
   src/support/name_matching.cpp
+  src/support/name_patterns.cpp
   src/support/start_date.cpp
 )
 
@@ -78,6 +79,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/file_system.cpp
     src/platform/windows/key_translation.cpp
     src/platform/windows/locale_text.cpp
+    src/platform/windows/own_window.cpp
     src/platform/windows/name_hazards.cpp
     src/platform/windows/process_exit.cpp
     src/platform/windows/process_start.cpp
