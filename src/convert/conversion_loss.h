@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "convert/phone_entry_4x.h"
+#include "model/phone_entry_4x.h"
 
 // What becomes of an entry's date text.
 enum class DateFate {

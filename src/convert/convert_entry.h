@@ -1,8 +1,8 @@
 // The conversion of one phone entry from the version 4.x layout to the version 4.2 layout.
 #pragma once
 
-#include "convert/phone_entry_42.h"
-#include "convert/phone_entry_4x.h"
+#include "model/phone_entry_42.h"
+#include "model/phone_entry_4x.h"
 #include "support/date_picture.h"
 
 // The letter a 4.x entry's Code56 becomes: 0, 1 and 2 give N, E and O; any other code gives
