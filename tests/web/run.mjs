@@ -1191,6 +1191,24 @@ async function walkStates(b, width, theme, shots) {
   check((await text(page, '#converted-button')) === 'Download phone.fon' && (await text(page, '#backup-button')) === 'Download the backup phone.old',
     'the downloads are named');
   await at('converted', 'converted');
+  // A phonebook whose conversion loses dates and letters: told before and after.
+  await openFile(page, files.full);
+  await at('losses', 'opened');
+  await convert(page);
+  await at('lost', 'converted');
+  // An entry saved, and a month that is none.
+  await editEntry(page, 3, { Text57: 'evenings' });
+  await page.waitForFunction(() => !document.getElementById('edit-saved').hidden);
+  await at('edit-saved', 'opened');
+  await page.$eval('#start-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  await page.click('#convert-button');
+  await at('month-invalid', 'opened');
+  await page.$eval('#start-month', (input) => {
+    const today = new Date();
+    input.value = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}`;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await download(page, '#save-button');
   await openFile(page, files.converted);
   await page.click('#convert-button');
   await waitForState(page, 'caution', 'Convert on a 4.2 file');
