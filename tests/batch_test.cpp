@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "entry_checks.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
