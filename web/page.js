@@ -84,6 +84,15 @@
     return value === null || value === undefined ? '' : typeof value === 'number' ? String(value) : showControls(value);
   }
 
+  // A field's kind in plain words, from the shape its name gives (Text0, Word50, Code56,
+  // DateText70, Letter56, Date70...): the column heading a person reads first.
+  function plainKind(name) {
+    if (name === 'entry') return 'Entry';
+    const shape = /^[A-Za-z]+?(?=\d)/.exec(name);
+    return { Text: 'Text', DateText: 'Date text', Date: 'Date', Word: 'Number', Long: 'Number', Byte: 'Small number',
+      Code: 'Code', Letter: 'Letter' }[shape ? shape[0] : ''] || name;
+  }
+
   // The converted field each field of the original becomes, where its name changes.
   const ConvertedFrom = { Long111: 'Word50', Letter56: 'Code56', Date70: 'DateText70' };
   const ChangeWords = {
@@ -124,7 +133,15 @@
     for (const name of names) {
       const cell = document.createElement('th');
       cell.scope = 'col';
-      cell.textContent = name;
+      // The kind of field in plain words, its name below (the name fondump and fonbuild use).
+      const plain = document.createElement('span');
+      plain.className = 'plain-name';
+      plain.textContent = plainKind(name);
+      const technical = document.createElement('span');
+      // The entry's number needs no second name.
+      technical.className = name === 'entry' ? 'field-name visually-hidden' : 'field-name';
+      technical.textContent = name;
+      cell.append(plain, technical);
       head.append(cell);
     }
     // A new table starts at its left and top, whatever the last one was scrolled to.
