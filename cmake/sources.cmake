@@ -19,6 +19,7 @@ set(FONCONV_RUN_SOURCES
   src/convert/phone_file_names.cpp
   src/support/file_present.cpp
   src/support/name_matching.cpp
+  src/support/name_patterns.cpp
   src/support/start_date.cpp
 )
 
@@ -59,6 +60,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/process_exit.cpp
     src/platform/linux/process_start.cpp
     src/platform/linux/record_file.cpp
+    src/platform/linux/replace_file.cpp
     src/platform/linux/signals.cpp
     src/platform/linux/start_folder.cpp
     src/platform/linux/system_error_text.cpp
@@ -77,10 +79,12 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/file_system.cpp
     src/platform/windows/key_translation.cpp
     src/platform/windows/locale_text.cpp
+    src/platform/windows/own_window.cpp
     src/platform/windows/name_hazards.cpp
     src/platform/windows/process_exit.cpp
     src/platform/windows/process_start.cpp
     src/platform/windows/record_file.cpp
+    src/platform/windows/replace_file.cpp
     src/platform/windows/signals.cpp
     src/platform/windows/system_error_text.cpp
     src/platform/windows/wide_path.cpp

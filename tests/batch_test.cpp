@@ -109,7 +109,7 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
   folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
   RunOptions options;
   options.binary = FONCONV_FAULTY_BINARY;
-  options.fault = "open:2:pause";  // the open of B.FON, after A.FON is converted and closed
+  options.fault = "open:3:pause";  // the open of B.FON, after A.FON is converted and closed
   options.on_stop = [](pid_t child) { kill(child, SIGINT); };
   const RunResult run = RunFonconvOnTerminal(folder, {"-y", "a", "b"}, {}, options);
   EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") +
@@ -165,49 +165,11 @@ std::string Shell(const std::string& command, int& status) {
   return output;
 }
 
-// Every kind of generated 4.x phonebook is converted, none refused; each conversion, given to
-// fonconv again, is refused and left as it is; --layout=4x converts them all the same.
-TEST(Guard, GeneratedFilesOfBothLayouts) {
-  ScratchFolder folder;
+// The guard on generated files: the 4.x phonebooks NAMES of the folder are converted in one
+// batch, none refused; each conversion, given to fonconv again, is refused and left as it is;
+// --layout=4x converts them all the same.
+void CheckTheGuardOn(const ScratchFolder& folder, const std::vector<std::string>& names) {
   const std::string dir = folder.path();
-  std::vector<std::string> names;
-  const auto add = [&](const std::string& name, const std::string& bytes) {
-    folder.Put({{name + ".FON", bytes}});
-    names.push_back(name);
-  };
-  add("ZERO", std::string(23600, '\0'));
-  add("SHORT", std::string(1000, '\0'));
-  add("OLD", kOldFile);
-  int status = 0;
-  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" + dir +
-            "/FULL.FON'",
-        status);
-  ASSERT_EQ(status, 0);
-  names.insert(names.end(), {"SAMPLE", "FULL"});
-  const std::string random_phonebook = BUILD_DIR "/bench/random_phonebook";
-  const bool have_random = std::filesystem::exists(random_phonebook);
-  if (have_random) {
-    for (int seed = 1; seed <= 40; ++seed) {
-      const std::string name = "RANDOM" + std::to_string(seed);
-      Shell(
-          "'" + random_phonebook + "' " + std::to_string(seed) + " '" + dir + "/" + name + ".FON'",
-          status);
-      ASSERT_EQ(status, 0);
-      names.push_back(name);
-    }
-  }
-  int corpus = 0;
-  for (const char* seeds : {SOURCE_DIR "/tests/fuzz/seeds/fuzz_convert_entry",
-                            BUILD_DIR "/tests/fuzz/fuzz_convert_entry-corpus",
-                            SOURCE_DIR "/build-fuzz/tests/fuzz/fuzz_convert_entry-corpus"}) {
-    if (!std::filesystem::is_directory(seeds)) continue;
-    for (const auto& file : std::filesystem::directory_iterator(seeds)) {
-      if (++corpus > 2000) break;
-      add("FUZZ" + std::to_string(corpus), ReadFileBytes(file.path()));
-    }
-  }
-  ASSERT_GT(corpus, 0);
-
   std::vector<std::string> args = {"-y"};
   args.insert(args.end(), names.begin(), names.end());
   const int count = static_cast<int>(names.size());
@@ -235,9 +197,61 @@ TEST(Guard, GeneratedFilesOfBothLayouts) {
   run = RunFonconv(folder, args, "");
   EXPECT_TRUE(run.output.ends_with(Counted(count, 0, 0)));
   EXPECT_EQ(run.status, 0);
-  if (!have_random)
-    GTEST_SKIP() << "no " << random_phonebook << ": the benchmarks (FONCONV_BENCHMARKS) are "
-                 << "not built, so random phonebooks were not among the files";
+}
+
+// Every kind of generated 4.x phonebook that every build has: the all-zero file, a short one,
+// the hand-made one, fonsample's two, and the fuzz targets' seeds (and the fuzz preset's corpus
+// when there is one).
+TEST(Guard, GeneratedFilesOfBothLayouts) {
+  ScratchFolder folder;
+  const std::string dir = folder.path();
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& name, const std::string& bytes) {
+    folder.Put({{name + ".FON", bytes}});
+    names.push_back(name);
+  };
+  add("ZERO", std::string(23600, '\0'));
+  add("SHORT", std::string(1000, '\0'));
+  add("OLD", kOldFile);
+  int status = 0;
+  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" + dir +
+            "/FULL.FON'",
+        status);
+  ASSERT_EQ(status, 0);
+  names.insert(names.end(), {"SAMPLE", "FULL"});
+  int corpus = 0;
+  for (const char* seeds : {SOURCE_DIR "/tests/fuzz/seeds/fuzz_convert_entry",
+                            BUILD_DIR "/tests/fuzz/fuzz_convert_entry-corpus",
+                            SOURCE_DIR "/build-fuzz/tests/fuzz/fuzz_convert_entry-corpus"}) {
+    if (!std::filesystem::is_directory(seeds)) continue;
+    for (const auto& file : std::filesystem::directory_iterator(seeds)) {
+      if (++corpus > 2000) break;
+      add("FUZZ" + std::to_string(corpus), ReadFileBytes(file.path()));
+    }
+  }
+  ASSERT_GT(corpus, 0);
+  CheckTheGuardOn(folder, names);
+}
+
+// The same on 40 random phonebooks (random texts, dates and separators), made by the
+// benchmarks' generator, which is built with the tests.
+TEST(Guard, RandomPhonebooks) {
+  const std::string random_phonebook = BUILD_DIR "/bench/random_phonebook";
+  if (!std::filesystem::exists(random_phonebook))
+    GTEST_SKIP() << "no " << random_phonebook << " (bench/random_phonebook.cpp) was built, so "
+                 << "there is no random phonebook to try";
+  ScratchFolder folder;
+  std::vector<std::string> names;
+  for (int seed = 1; seed <= 40; ++seed) {
+    const std::string name = "RANDOM" + std::to_string(seed);
+    int status = 0;
+    Shell("'" + random_phonebook + "' " + std::to_string(seed) + " '" + folder.path() + "/" +
+              name + ".FON'",
+          status);
+    ASSERT_EQ(status, 0);
+    names.push_back(name);
+  }
+  CheckTheGuardOn(folder, names);
 }
 
 struct OptionRow {

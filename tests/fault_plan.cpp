@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,11 +46,13 @@ enum Operation {
   kUnlink,
   kClose,
   kCheck,
+  kExchange,
+  kLock,
   kOperationCount
 };
 const char* const kOperationNames[kOperationCount] = {
     "folder", "open",  "create", "status", "query", "rewind", "scan",  "read", "write",
-    "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check"};
+    "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check", "exchange", "lock"};
 constexpr int kShort = -1;
 constexpr int kPause = -2;
 
@@ -75,7 +78,8 @@ int ErrorNamed(const char* name) {
   } kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EROFS", EROFS},
                  {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR}, {"EBADF", EBADF},   {"EINVAL", EINVAL},
                  {"ENOSYS", ENOSYS}, {"EXDEV", EXDEV},   {"EPERM", EPERM},   {"EEXIST", EEXIST},
-                 {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"short", kShort},  {"pause", kPause}};
+                 {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"EINTR", EINTR},   {"EOPNOTSUPP", EOPNOTSUPP},
+                 {"EWOULDBLOCK", EWOULDBLOCK}, {"short", kShort}, {"pause", kPause}};
   for (const auto& e : kErrors)
     if (std::strcmp(e.name, name) == 0) return e.value;
   return EIO;
@@ -229,6 +233,10 @@ int SysRenameReplacing(int folder, const char* from, const char* to) {
   if (Fails(kRename)) return -1;
   return renameat(folder, from, folder, to);
 }
+int SysExchange(int folder, const char* first, const char* second) {
+  if (Fails(kExchange)) return -1;
+  return renameat2(folder, first, folder, second, RENAME_EXCHANGE);
+}
 int SysLink(int folder, const char* from, const char* to) {
   if (Fails(kLink)) return -1;
   return linkat(folder, from, folder, to, 0);
@@ -236,6 +244,10 @@ int SysLink(int folder, const char* from, const char* to) {
 int SysUnlink(int folder, const char* name) {
   if (Fails(kUnlink)) return -1;
   return unlinkat(folder, name, 0);
+}
+int SysLock(int descriptor, int how) {
+  if (Fails(kLock)) return -1;
+  return flock(descriptor, how);
 }
 // A failed close still closes, as the system's own does.
 int SysClose(int descriptor) {

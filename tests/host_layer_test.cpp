@@ -81,8 +81,8 @@ std::string Name(int signal_number) {
 // that tell the file work; the break is acted on at the line that says the conversion is
 // complete ("^C", status 255); a stop stops the run only once the files are whole.
 TEST(SignalPolicy, EverySignalWaitsWhileTheFilesAreBetweenTwoStates) {
-  const char* const pauses[] = {"rename:1:pause", "sync:1:pause", "create:1:pause",
-                                "write:100:pause", "sync:3:pause", "close:2:pause"};
+  const char* const pauses[] = {"link:1:pause", "sync:1:pause", "create:1:pause",
+                                "write:100:pause", "sync:3:pause", "close:3:pause"};
   struct Row {
     int signal_number;
     Sent how;

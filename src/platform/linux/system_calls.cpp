@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -68,11 +69,17 @@ int SysRenameNoReplace(int folder, const char* from, const char* to) {
 int SysRenameReplacing(int folder, const char* from, const char* to) {
   return Restarted([&] { return renameat(folder, from, folder, to); });
 }
+int SysExchange(int folder, const char* first, const char* second) {
+  return renameat2(folder, first, folder, second, RENAME_EXCHANGE);
+}
 int SysLink(int folder, const char* from, const char* to) {
   return Restarted([&] { return linkat(folder, from, folder, to, 0); });
 }
 int SysUnlink(int folder, const char* name) {
   return Restarted([&] { return unlinkat(folder, name, 0); });
+}
+int SysLock(int descriptor, int how) {
+  return flock(descriptor, how);
 }
 int SysClose(int descriptor) {
   return close(descriptor);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/safe_file.h"
 #include "platform/process_start.h"
@@ -109,9 +110,15 @@ int ParseOptions(int argc, char** argv) {
   if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
   if (output_given == nullptr)
     return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
-  const std::string_view input = argv[optind];
-  options.input = input == "-" ? nullptr : argv[optind];
-  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : argv[optind]);
+  // A pattern (where the program expands them) must match one file.
+  static std::vector<std::string> inputs;
+  std::size_t unmatched = 0;
+  inputs = OperandNames(argc, argv, optind, unmatched);
+  if (unmatched > 0) return 1;
+  if (inputs.size() > 1) return UsageError("only one INPUT is read at a time");
+  const std::string_view input = inputs[0];
+  options.input = input == "-" ? nullptr : inputs[0].c_str();
+  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : inputs[0]);
   const std::string_view out = output_given;
   options.output = out == "-" ? nullptr : output_given;
   options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output_given);
@@ -176,12 +183,25 @@ int Write(const std::uint8_t* bytes) {
     case WriteStatus::kNotRegular:
       std::fprintf(stderr, "fonbuild: %s is no regular file, and is not replaced\n", shown);
       return 1;
+    case WriteStatus::kSymbolicLink:
+      std::fprintf(stderr,
+                   "fonbuild: %s is a symbolic link, and is not written through or replaced, "
+                   "with or without --force\n",
+                   shown);
+      return 1;
+    case WriteStatus::kChanged:
+      std::fprintf(stderr,
+                   "fonbuild: %s could not be proven to be the file it was to replace (another "
+                   "program may have replaced it meanwhile), and is left as it is\n"
+                   "fonbuild: nothing was written to %s\n",
+                   shown, shown);
+      return 1;
     case WriteStatus::kFailed:
       SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
-      if (std::strstr(outcome.step, "folder (the file is written)") == nullptr)
+      if (std::strstr(outcome.step, "(the file is written)") == nullptr)
         std::fprintf(stderr, "fonbuild: nothing was written to %s\n", shown);
       return 1;
   }
