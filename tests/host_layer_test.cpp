@@ -503,6 +503,9 @@ std::vector<int> OwnCalls(const ScratchFolder& folder, const std::string& comman
 // is made again: strace fails each read, and each write, that a real run of each program makes
 // with EINTR, one per run, and each run ends as the run without it does.
 TEST(Interrupted, ACallInterruptedBySignalIsMadeAgain) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime fails under ptrace (strace), and reads files itself";
+#endif
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot follow a program here";
   ScratchFolder folder;
   ASSERT_EQ(Shell(folder, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json && "
