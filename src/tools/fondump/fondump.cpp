@@ -10,7 +10,6 @@
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "support/date_picture.h"
-#include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
 #include "tools/tool_command.h"
