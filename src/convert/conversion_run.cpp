@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "convert/convert_entry.h"
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"

@@ -11,8 +11,8 @@
 #include "platform/safe_file.h"
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
-#include "tools/fonbuild/builder.h"
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
+#include "tools/fonbuild/build_phonebook.h"
 #include "tools/tool_command.h"
 
 namespace {

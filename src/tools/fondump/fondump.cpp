@@ -10,7 +10,6 @@
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "support/date_picture.h"
-#include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
 #include "tools/tool_command.h"
@@ -167,6 +166,7 @@ bool ListFile(const char* operand, Listing& listing) {
       return false;
   }
   for (const std::string& note : listing.notes) Note(listing, note);
+  for (const std::string& note : listing.losses) Note(listing, note);
   if (options.format == Format::kCsv || options.format == Format::kJson)
     Note(listing, listing.layout_note);
   return true;
