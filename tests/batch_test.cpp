@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,85 @@ TEST(Batch, EveryNameInTurnCountedAtTheEnd) {
     EXPECT_EQ(run.errors, "") << row.what;
     EXPECT_EQ(run.status, row.status) << row.what;
     EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// The folder is read once for a batch, and the batch's own renames and creates count as a
+// scan at that moment would count them: a name given twice finds the backup its first
+// conversion made, and a case variant of a converted name finds it too; names that differ only
+// in case are refused however late in the batch they come.
+TEST(Batch, TheBatchsOwnChangesCountAsAScanWouldSeeThem) {
+  const std::string converted = NewFile();
+  const BatchRow rows[] = {
+      {"the same name twice",
+       {{"A.FON", kOldFile}},
+       {"-y", "a", "a"},
+       kBanner + Converted("A.FON", "A.OLD") + Named("A.FON") + BackupExists("A.OLD") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", converted}, {"A.OLD", kOldFile}}},
+      {"a case variant after the name",
+       {{"a.fon", kOldFile}, {"B.FON", kOldFile}},
+       {"-y", "a", "b", "A.Fon"},
+       kBanner + Converted("A.FON", "A.OLD") + Converted("B.FON", "B.OLD") + Named("A.FON") +
+           BackupExists("A.OLD") + Counted(2, 1, 0),
+       1,
+       {{"a.fon", converted}, {"a.old", kOldFile}, {"B.FON", converted}, {"B.OLD", kOldFile}}},
+      {"names that differ only in case, after others",
+       {{"A.FON", kOldFile}, {"b.fon", kOldFile}, {"B.FON", kOldFile}},
+       {"-y", "a", "b"},
+       kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") + Ambiguous("B.FON") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", converted}, {"A.OLD", kOldFile}, {"b.fon", kOldFile}, {"B.FON", kOldFile}}},
+      {"a folder between names of the working folder",
+       {{"A.FON", kOldFile}, {"sub", "<dir>"}, {"sub/B.FON", kOldFile}, {"C.FON", kOldFile}},
+       {"-y", "a", "SUB/B", "c", "sub/b"},
+       kBanner + Converted("A.FON", "A.OLD") + Converted("SUB/B.FON", "SUB/B.OLD") +
+           Converted("C.FON", "C.OLD") + Named("SUB/B.FON") + BackupExists("SUB/B.OLD") +
+           Counted(3, 1, 0),
+       1,
+       {{"A.FON", converted},
+        {"A.OLD", kOldFile},
+        {"sub", "<dir>"},
+        {"sub/B.FON", converted},
+        {"sub/B.OLD", kOldFile},
+        {"C.FON", converted},
+        {"C.OLD", kOldFile}}},
+  };
+  for (const BatchRow& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    const RunResult run = RunFonconv(folder, row.args, "");
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// How often the folder is read: once for a single run (the backup's name and the phone
+// file's), once for a whole batch in one folder, seen in the test build's log of calls.
+TEST(Batch, TheFolderIsReadOncePerFolder) {
+  const struct {
+    std::vector<std::string> args;
+    int rewinds;
+  } rows[] = {
+      {{"a"}, 1},
+      {{"-y", "a", "b", "c", "missing", "a"}, 1},
+  };
+  for (const auto& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}, {"C.FON", kOldFile}});
+    const std::string log = folder.path() + ".calls";
+    RunOptions options;
+    options.binary = FONCONV_FAULTY_BINARY;
+    options.environment = {{"FONCONV_CALL_LOG", log}};
+    RunFonconv(folder, row.args, "y", options);
+    std::istringstream calls(ReadFileBytes(log));
+    std::remove(log.c_str());
+    int rewinds = 0;
+    for (std::string call; std::getline(calls, call);) rewinds += call == "rewind";
+    EXPECT_EQ(rewinds, row.rewinds) << row.args.size();
   }
 }
 

@@ -66,9 +66,9 @@ void ShowUsage() {
 bool FormPhoneFileName(std::string_view argument) {
   const Text255 fon = MakeText("FON");
   if (argument.size() > 255) return false;
-  const Text255 upper = UpperText(MakeText(argument));
-  if (ReplacedExtensionLength(upper, fon) > 255) return false;
-  NamePhoneFile(Names, ReplaceExtension(upper, fon));
+  const Text255 given = MakeText(argument);
+  if (ReplacedExtensionLength(given, fon) > 255) return false;
+  NamePhoneFile(Names, ReplaceExtension(given, fon));
   return true;
 }
 
@@ -440,8 +440,7 @@ Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
 // an error still pending).
 void ForgetPhoneFile() {
   TakePendingIoError();
-  CloseFolder(Names.folder);
-  Names = PhoneFileNames{};
+  ForgetPhoneFileNames(Names);
   for (PhoneEntry4x& entry : EntryTable) entry = PhoneEntry4x{};
 }
 

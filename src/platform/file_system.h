@@ -52,6 +52,10 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind);
 using FolderVisitor = void (*)(const char* name, void* context);
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context);
 
+// Whether `name` in `folder` is an entry of any kind, a link not followed (`present`). False
+// when that cannot be told (a failed query other than a missing name); records no error.
+bool QueryEntryPresent(const Folder& folder, const char* name, bool& present);
+
 // What tells a file from any other and from its own later states: the file system and the
 // file's number there, its size and the time of its last change, as the system gives them.
 struct FileIdentity {
@@ -61,6 +65,11 @@ struct FileIdentity {
   std::int64_t modified = 0;  // in the system's own unit
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of the open folder itself (only its device and number tell one folder from
+// another: its size and time change with its entries). False when it cannot be queried;
+// records no error.
+bool QueryFolderIdentity(const Folder& folder, FileIdentity& identity);
 
 // True when the entry `name` of `folder` is a regular file with `identity`, or a symbolic link
 // that leads to one (a file read through a link is renamed as the link). False for anything
