@@ -199,11 +199,27 @@ const std::string kHeader4x =
 const std::string kHeader42 = kHeader42Line + "\r\n";
 const std::string kRow42 = ",Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r\n";
 
-std::string Json42(const std::string& entry_members) {
-  return R"({"layout": "4.2", "entries": [{"entry": 4, "Text0": "Ann", "Text30": "", "Word52": 0,
-  "Word54": 0, "Letter56": null, "Text57": "", "Date70": null, "Long79": 0, "Byte85": 0,
-  "Byte86": 0, "Text87": "", "Byte104": 0, "Byte106": 0, "Word107": 0, "Long111": 0)" +
-         entry_members + "}]}";
+// A 4.2 document of entry 4 with every field; `members` replace a field's value where it stands,
+// or follow the fields: {{"Word52", "1.5"}}.
+std::string Json42(const std::vector<std::pair<std::string, std::string>>& members) {
+  std::vector<std::pair<std::string, std::string>> all = {
+      {"entry", "4"},     {"Text0", "\"Ann\""}, {"Text30", "\"\""},   {"Word52", "0"},
+      {"Word54", "0"},    {"Letter56", "null"}, {"Text57", "\"\""},   {"Date70", "null"},
+      {"Long79", "0"},    {"Byte85", "0"},      {"Byte86", "0"},      {"Text87", "\"\""},
+      {"Byte104", "0"},   {"Byte106", "0"},     {"Word107", "0"},     {"Long111", "0"}};
+  for (const auto& member : members) {
+    auto found = std::find_if(all.begin(), all.end(),
+                              [&](const auto& field) { return field.first == member.first; });
+    if (found != all.end()) {
+      found->second = member.second;
+    } else {
+      all.push_back(member);
+    }
+  }
+  std::string json = R"({"layout": "4.2", "entries": [{)";
+  for (std::size_t i = 0; i < all.size(); ++i)
+    json += (i > 0 ? ", \"" : "\"") + all[i].first + "\": " + all[i].second;
+  return json + "}]}";
 }
 
 TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
@@ -271,16 +287,16 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        kHeader42 + "1,A\r\n",
        {"in:2: 2 fields, where the header has 16"}},
       {"JSON: wrong values",
-       Json42(R"(, "Word52": 1.5, "Byte85": "7", "Text30": 12)"),
+       Json42({{"Word52", "1.5"}, {"Byte85", "\"7\""}, {"Text30", "12"}}),
        {"in: /entries/0/Text30: entry 4, Text30 12: a text is a string",
         "in: /entries/0/Word52: entry 4, Word52 1.5: not a whole number from 0 to 65535",
         "in: /entries/0/Byte85: entry 4, Byte85 \"7\": not a whole number from 0 to 255"}},
       {"JSON: unknown field and bad rest",
-       Json42(R"(, "Colour": 1, "rest": "00")"),
+       Json42({{"Colour", "1"}, {"rest", "\"00\""}}),
        {"in: /entries/0/rest: entry 4, rest \"00\": the entry's 118 bytes as 236 hexadecimal "
         "digits"}},
       {"JSON: unknown field",
-       Json42(R"(, "Colour": 1)"),
+       Json42({{"Colour", "1"}}),
        {"in: /entries/0/Colour: entry 4, Colour: no field of a version 4.2 entry"}},
       {"JSON: missing field",
        R"({"layout": "4.x", "entries": [{"entry": 9, "Text0": "A"}]})",
@@ -294,11 +310,52 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        {"in:1: a NUL byte, which no CSV of fondump holds: is this a phonebook rather than its "
         "listing?"}},
       {"JSON: an array for a text",
-       Json42(R"(, "Text30": [1, [2]])"),
+       Json42({{"Text30", "[1, [2]]"}}),
        {"in: /entries/0/Text30: entry 4, Text30 [...]: a text is a string"}},
       {"JSON nested a million deep",
        std::string(1000000, '[') + std::string(1000000, ']'),
-       {"in: /: [...]: the document is an object, as fondump --json writes it"}},
+       {"in:1:9: JSON nested more than 8 deep: fondump's documents go 4 deep"}},
+      {"JSON nested deep under a member followed by another",
+       "{\"a\":\n" + std::string(150000, '[') + std::string(150000, ']') + ",\"b\":1}",
+       {"in:2:8: JSON nested more than 8 deep: fondump's documents go 4 deep"}},
+      {"JSON nested 8 deep, a value of the wrong kind",
+       Json42({{"Text30", "[[[[1]]]]"}}),
+       {"in: /entries/0/Text30: entry 4, Text30 [...]: a text is a string"}},
+      {"a bracket in a string is no nesting",
+       Json42({{"Text30", R"("[[[[[[[[[[\"[[[[[[[[[")"}}),
+       {"in: /entries/0/Text30: entry 4, Text30 \"[[[[[[[[[[\"[[[[[[[[[\": 20 characters, more "
+        "than the 19 that Text30 holds"}},
+      {"JSON: a member twice, in an entry and in the document",
+       R"({"layout": "4.x", "entries": [{"entry": 1, "Text0": "First", "Text0": "Second"},
+ {"entry": 2, "entry": 3}], "entries": []})",
+       {"in: /entries/0/Text0: a member its object names twice",
+        "in: /entries/1/entry: a member its object names twice",
+        "in: /entries: a member its object names twice"}},
+      {"JSON: a member twice under names that differ only in their escapes",
+       R"({"entries": [], "ent\u0072ies": []})",
+       {"in: /entries: a member its object names twice"}},
+      {"JSON: a NUL byte after the document",
+       std::string("{\"entries\": []}\n\0garbage", 25),
+       {"in:2:1: malformed JSON: a NUL byte, which no JSON text holds"}},
+      {"JSON: text after the document",
+       "{\"entries\": []}\n{}",
+       {"in:2:1: malformed JSON: syntax error while parsing value - unexpected '{'; expected end "
+        "of input"}},
+      {"CSV cut inside its last field",
+       kHeader42 + "1,Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,6553",
+       {"in:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
+        "short"}},
+      {"CSV cut between CR and LF",
+       kHeader42 + "1,Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r",
+       {"in:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
+        "short"}},
+      {"CSV of LF line ends cut",
+       "entry,Text0\n1,Ann\n2,Bo",
+       {"in:3: the last row ends without a line end, as fondump ends every row: the CSV looks "
+        "cut short",
+        "in:1: missing Text30, Word50, Word52, Word54, Code56, Text57, DateText70, Long79, "
+        "Byte85, Byte86, Text87, Word107: every field of the version 4.x layout is needed, "
+        "unless --base gives the entries to start from"}},
       {"JSON of several files",
        "[{}, {}]",
        {"in: /: the documents of 2 files: a phonebook is made of one"}},

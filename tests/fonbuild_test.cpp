@@ -160,6 +160,54 @@ TEST(Fonbuild, BadInputIsListedAndTouchesNothing) {
   EXPECT_EQ(Bytes(folder, "out.fon"), "old");
 }
 
+// Broken inputs as they reach fonbuild, each made from fondump's listing of fonsample's
+// phonebook by a shell command: refused with status 1, the place and the rule named, and nothing
+// written.
+TEST(Fonbuild, BrokenInputIsRefusedWithItsPlace) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --json s.fon > s.json && "
+                  "$fondump -q --csv s.fon > s.csv && $fondump -q --json --converted s.fon > "
+                  "c.json")
+                .status,
+            0);
+  const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+  folder.Put({{"deep.json", "{\"a\":" + deep + ",\"b\":1}\n"}});
+  const struct {
+    std::string command;  // makes in.txt
+    std::string errors;   // fonbuild's, on in.txt
+  } cases[] = {
+      {"true", "in.txt:1:13: JSON nested more than 8 deep: fondump's documents go 4 deep"},
+      {"sed '0,/\"Alder Lane Reading Room\"/s//" + std::string(2000, '[') +
+           std::string(2000, ']') + "/' s.json",
+       "in.txt:9:21: JSON nested more than 8 deep: fondump's documents go 4 deep"},
+      {"sed 's/\"Text0\": \"Alder Lane Reading Room\"/\"Text0\":\"First\",\"Text0\":\"Second\"/' "
+       "s.json",
+       "in.txt: /entries/0/Text0: a member its object names twice"},
+      {"sed '0,/\"entry\": 2,/s//\"entry\": 2, \"entry\": 3,/' s.json",
+       "in.txt: /entries/1/entry: a member its object names twice"},
+      {"sed '$ s/^}$/,\"entries\": []}/' c.json",
+       "in.txt: /entries: a member its object names twice"},
+      {"head -c 185 s.csv",
+       "in.txt:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
+       "short"},
+      {"head -c 101 s.csv | tr -d '\\r'; tail -c +102 s.csv | tr -d '\\r' | head -c -1",
+       "in.txt:8: the last row ends without a line end, as fondump ends every row: the CSV looks "
+       "cut short"},
+      {"cat s.json; printf '\\0garbage'",
+       "in.txt:122:1: malformed JSON: a NUL byte, which no JSON text holds"},
+  };
+  for (const auto& c : cases) {
+    const std::string make = c.command == "true" ? "cp deep.json in.txt" : "{ " + c.command + "; } > in.txt";
+    ASSERT_EQ(Shell(folder, make).status, 0) << make;
+    RunResult run = Build(folder, {"in.txt", "-o", "out.fon"});
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.errors, "fonbuild: " + c.errors + "\nfonbuild: nothing was written to out.fon\n")
+        << c.command;
+    EXPECT_EQ(folder.List().count("out.fon"), 0u) << c.command;
+  }
+}
+
 TEST(Fonbuild, MoreThanTwentyProblemsEndWithTheirCount) {
   std::string csv = "entry,Text0\n";
   for (int e = 1; e <= 30; ++e) csv += std::to_string(e) + ",\"" + std::string(28, 'x') + "\"\n";

@@ -360,7 +360,7 @@ void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& 
 std::string ProblemText(std::string_view file, const BuildProblem& problem) {
   std::string text(file);
   if (!problem.path.empty()) {
-    text += ": " + problem.path;
+    text += ": " + ShowControlCharacters(problem.path);  // a member's name may hold any
   } else if (problem.line > 0) {
     text += ":" + std::to_string(problem.line);
     if (problem.column > 0) text += ":" + std::to_string(problem.column);

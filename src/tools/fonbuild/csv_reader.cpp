@@ -8,6 +8,7 @@ namespace {
 struct Record {
   std::size_t line = 0;  // where it starts
   std::vector<std::string> fields;
+  enum class End { kNone, kCrLf, kLf, kCr } end = End::kNone;  // how it ends
 };
 
 // Splits the input into records: fields separated by commas, records ended by CR LF (or LF, or
@@ -29,9 +30,12 @@ bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildRes
   const auto end_of_line = [&](std::size_t i) { return input[i] == '\r' || input[i] == '\n'; };
   // Moves past a line end at `at`, counting it.
   const auto pass_line_end = [&]() {
-    if (input[at] == '\r' && at + 1 < input.size() && input[at + 1] == '\n') ++at;
+    Record::End end = input[at] == '\n' ? Record::End::kLf : Record::End::kCr;
+    if (input[at] == '\r' && at + 1 < input.size() && input[at + 1] == '\n')
+      ++at, end = Record::End::kCrLf;
     ++at;
     ++line;
+    return end;
   };
   while (at < input.size()) {
     Record record;
@@ -80,12 +84,23 @@ bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildRes
         ++at;
         continue;
       }
-      if (at < input.size()) pass_line_end();
+      if (at < input.size()) record.end = pass_line_end();
       break;
     }
     // A blank line holds no entry.
     if (record.fields.size() == 1 && record.fields[0].empty()) continue;
     records.push_back(std::move(record));
+  }
+  // fondump ends every row with CR LF; a last row without the line end the header has was most
+  // likely cut, inside its last field or between CR and LF.
+  if (!records.empty()) {
+    const bool cr_lf = records.front().end == Record::End::kCrLf;
+    const Record::End end = records.back().end;
+    if (end == Record::End::kNone || (cr_lf && end == Record::End::kCr))
+      result.Add({.line = records.back().line,
+                  .rule = std::string("the last row ends without ") +
+                          (cr_lf ? "CR LF" : "a line end") +
+                          ", as fondump ends every row: the CSV looks cut short"});
   }
   return true;
 }

@@ -2,62 +2,15 @@
 
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "tools/fondump/output.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Finds where a document that does not parse goes wrong, and why, without building it.
-class ErrorFinder : public nlohmann::json_sax<Json> {
- public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& problem) override {
-    where = position;
-    // The library's words after its own prefix and place: "syntax error while parsing ...".
-    const char* text = problem.what();
-    const char* words = std::strstr(text, ": ");
-    if (std::strstr(text, "column ") != nullptr)
-      words = std::strstr(std::strstr(text, "column "), ": ");
-    why = words != nullptr ? words + 2 : text;
-    // What it read last runs from the start of its line, and is no help beside the place.
-    if (const std::size_t last = why.find("; last read:"); last != std::string::npos)
-      why.erase(last);
-    return false;
-  }
-  std::size_t where = 0;
-  std::string why;
-};
-
-void AddMalformed(std::string_view input, BuildResult& result) {
-  ErrorFinder finder;
-  Json::sax_parse(input.begin(), input.end(), &finder);
-  // The library counts the characters read, the one it stopped at included.
-  const std::size_t stop = finder.where > 0 ? std::min(finder.where - 1, input.size()) : 0;
-  std::size_t line = 1, column = 1;
-  for (std::size_t i = 0; i < stop; ++i) {
-    if (input[i] == '\n') {
-      ++line, column = 1;
-    } else if ((static_cast<unsigned char>(input[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  result.Add({.line = line, .column = column, .rule = "malformed JSON: " + finder.why});
-}
 
 // A member's name as a step of a JSON Pointer (RFC 6901).
 std::string PointerStep(std::string_view name) {
@@ -73,6 +26,134 @@ std::string PointerStep(std::string_view name) {
   }
   return step;
 }
+
+// The line and column (1-based, a column per character of UTF-8) of the byte at `stop`.
+void LineAndColumn(std::string_view input, std::size_t stop, std::size_t& line,
+                   std::size_t& column) {
+  line = 1, column = 1;
+  for (std::size_t i = 0; i < stop && i < input.size(); ++i) {
+    if (input[i] == '\n') {
+      ++line, column = 1;
+    } else if ((static_cast<unsigned char>(input[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+}
+
+// The deepest nesting taken. fondump's documents go 4 deep (the array of several files, a file's
+// document, its entries, an entry); the levels past that leave room for a value of the wrong kind
+// in a field to be named as such.
+constexpr std::size_t kDeepest = 8;
+
+// Reads the text as JSON's grammar splits it into strings and the rest, before the library builds
+// anything (it copies a deep value recursively, and takes a NUL byte for the end of the input).
+// False, with the problem added, at a NUL byte or at a bracket or brace nested more than
+// kDeepest deep.
+bool CheckBytes(std::string_view input, BuildResult& result) {
+  std::size_t stop = input.find('\0'), depth = 0;
+  std::string rule = "malformed JSON: a NUL byte, which no JSON text holds";
+  bool in_string = false;
+  for (std::size_t i = 0; i < input.size() && i < stop; ++i) {
+    const char c = input[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;  // the escaped character, whatever it is
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if ((c == '[' || c == '{') && ++depth > kDeepest) {
+      stop = i;
+      rule = "JSON nested more than " + std::to_string(kDeepest) +
+             " deep: fondump's documents go 4 deep";
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  if (stop == std::string_view::npos) return true;
+  std::size_t line = 0, column = 0;
+  LineAndColumn(input, stop, line, column);
+  result.Add({.line = line, .column = column, .rule = std::move(rule)});
+  return false;
+}
+
+// Reads the document without building it: names each member that its object has already (the
+// library would keep the last one without a word), and where the document goes wrong, and why,
+// when it does not parse.
+class Checker : public nlohmann::json_sax<Json> {
+ public:
+  explicit Checker(BuildResult& result) : result_(result) {}
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t&) override { return Value(); }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    Value();
+    frames_.push_back({.object = true});
+    return true;
+  }
+  bool key(string_t& name) override {
+    Frame& frame = frames_.back();
+    frame.step = PointerStep(name);
+    if (!frame.names.insert(name).second) {
+      std::string path;
+      for (const Frame& each : frames_) path += each.step;
+      result_.Add({.path = std::move(path), .rule = "a member its object names twice"});
+    }
+    return true;
+  }
+  bool end_object() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) override {
+    Value();
+    frames_.push_back({.object = false});
+    return true;
+  }
+  bool end_array() override {
+    frames_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t position, const std::string&,
+                   const nlohmann::detail::exception& problem) override {
+    // The library's words after its own prefix and place: "syntax error while parsing ...".
+    const char* text = problem.what();
+    const char* words = std::strstr(text, ": ");
+    if (std::strstr(text, "column ") != nullptr)
+      words = std::strstr(std::strstr(text, "column "), ": ");
+    std::string why = words != nullptr ? words + 2 : text;
+    // What it read last runs from the start of its line, and is no help beside the place.
+    if (const std::size_t last = why.find("; last read:"); last != std::string::npos)
+      why.erase(last);
+    // The library counts the characters read, the one it stopped at included.
+    std::size_t line = 0, column = 0;
+    LineAndColumn(input_, position > 0 ? position - 1 : 0, line, column);
+    result_.Add({.line = line, .column = column, .rule = "malformed JSON: " + why});
+    return false;
+  }
+  std::string_view input_;
+
+ private:
+  struct Frame {
+    bool object = false;
+    std::size_t count = 0;             // an array's elements so far
+    std::string step;                  // the current member or element, as a pointer's step
+    std::set<std::string> names = {};  // an object's members so far
+  };
+  // A value begins: in an array, it is the next element.
+  bool Value() {
+    if (!frames_.empty() && !frames_.back().object)
+      frames_.back().step = "/" + std::to_string(frames_.back().count++);
+    return true;
+  }
+  BuildResult& result_;
+  std::vector<Frame> frames_;
+};
 
 // The value as the document has it, for a problem: a string quoted and cut, a number, true,
 // false or null as written, and an array or object by its kind alone (its text could be as long
@@ -290,9 +371,14 @@ struct Reader {
 }  // namespace
 
 void ReadJson(std::string_view input, const BuildRequest& request, BuildResult& result) {
+  if (!CheckBytes(input, result)) return;
+  Checker checker(result);
+  checker.input_ = input;
+  Json::sax_parse(input.begin(), input.end(), &checker);
+  if (!result.Good()) return;
   const Json document = Json::parse(input.begin(), input.end(), nullptr, false);
   if (document.is_discarded()) {
-    AddMalformed(input, result);
+    result.Add({.line = 1, .rule = "malformed JSON"});  // the check above has found it already
     return;
   }
   Reader reader{request, result, {}};

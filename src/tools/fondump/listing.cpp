@@ -52,7 +52,10 @@ std::string EntriesText(const std::vector<std::size_t>& numbers) {
   if (numbers.size() == 1) return "entry " + std::to_string(numbers[0]);
   const std::size_t named = numbers.size() <= kNamedAtMost + 1 ? numbers.size() - 1 : kNamedAtMost;
   std::string text = "entries ";
-  for (std::size_t i = 0; i < named; ++i) text += (i > 0 ? ", " : "") + std::to_string(numbers[i]);
+  for (std::size_t i = 0; i < named; ++i) {
+    if (i > 0) text += ", ";
+    text += std::to_string(numbers[i]);
+  }
   if (named + 1 == numbers.size()) return text + " and " + std::to_string(numbers.back());
   return text + " and " + std::to_string(numbers.size() - named) + " more";
 }
