@@ -57,13 +57,16 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/file_system.cpp
     src/platform/linux/list_input.cpp
     src/platform/linux/locale_text.cpp
+    src/platform/linux/name_hazards.cpp
     src/platform/linux/process_exit.cpp
     src/platform/linux/process_start.cpp
     src/platform/linux/record_file.cpp
+    src/platform/linux/replace_file.cpp
     src/platform/linux/signals.cpp
     src/platform/linux/start_folder.cpp
     src/platform/linux/system_error_text.cpp
     src/platform/linux/terminal_mode.cpp
+    src/platform/linux/write_all.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
   set(FONBUILD_PLATFORM_SOURCES src/platform/linux/safe_file.cpp)  # fonbuild's safe write
@@ -78,9 +81,11 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/list_input.cpp
     src/platform/windows/key_translation.cpp
     src/platform/windows/locale_text.cpp
+    src/platform/windows/name_hazards.cpp
     src/platform/windows/process_exit.cpp
     src/platform/windows/process_start.cpp
     src/platform/windows/record_file.cpp
+    src/platform/windows/replace_file.cpp
     src/platform/windows/signals.cpp
     src/platform/windows/system_error_text.cpp
     src/platform/windows/wide_path.cpp

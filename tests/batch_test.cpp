@@ -295,7 +295,7 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
   folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
   RunOptions options;
   options.binary = FONCONV_FAULTY_BINARY;
-  options.fault = "open:2:pause";  // the open of B.FON, after A.FON is converted and closed
+  options.fault = "open:3:pause";  // the open of B.FON, after A.FON is converted and closed
   options.on_stop = [](pid_t child) { kill(child, SIGINT); };
   const RunResult run = RunFonconvOnTerminal(folder, {"-y", "a", "b"}, {}, options);
   EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") +
@@ -512,9 +512,9 @@ TEST(Options, OutputToAFullDevice) {
     std::string errors;
     int status;
   } rows[] = {
-      {"--version", "fonconv: standard output: No space left on device\n", 1},
-      {"-V", "fonconv: standard output: No space left on device\n", 1},
-      {"--help", "fonconv: standard output: No space left on device\n", 1},
+      {"--version", "fonconv: writing standard output: No space left on device\n", 1},
+      {"-V", "fonconv: writing standard output: No space left on device\n", 1},
+      {"--help", "fonconv: writing standard output: No space left on device\n", 1},
       {"phone", "", 0},
   };
   for (const auto& row : rows) {

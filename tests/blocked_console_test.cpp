@@ -125,7 +125,7 @@ TEST(BlockedConsole, APipeNobodyReadsDoesNotHoldTheFilesAndTermEndsTheRun) {
 // has IXON, as a new one does). The test build stops just before the rename, inside the part
 // where requests to end are held; Ctrl-S is typed then, and the run goes on.
 TEST(BlockedConsole, ATerminalStoppedWithCtrlSDoesNotHoldTheFilesAndTermEndsTheRun) {
-  for (const char* pause : {"rename:1:pause", "write:1:pause"}) {
+  for (const char* pause : {"link:1:pause", "write:1:pause"}) {
     ScratchFolder folder;
     folder.Put({{"PHONE.FON", kOldFile}});
     int master = -1, slave = -1;

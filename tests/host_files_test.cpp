@@ -43,9 +43,10 @@ struct stat StatusOf(const std::string& path) {
 
 }  // namespace
 
-// Between the rename and the create the name is free, and another process may take it. The
-// test build stops there; the test puts something at the name and lets the run go on. The
-// create must fail rather than empty or write through what it finds.
+// Where the file system has no hard links the old file is renamed to its backup name, and the
+// name is free until the new file takes it; another process may take it first. The test build
+// (told that links fail) stops there; the test puts something at the name and lets the run go
+// on. The new file must not replace, empty or write through what it finds.
 TEST(FreedName, WhatAppearsAtTheFreedNameIsNeitherEmptiedNorWrittenThrough) {
   struct Row {
     const char* what;
@@ -76,7 +77,7 @@ TEST(FreedName, WhatAppearsAtTheFreedNameIsNeitherEmptiedNorWrittenThrough) {
   for (const Row& row : rows) {
     ScratchFolder folder;
     folder.Put({{"PHONE.FON", kOldFile}, {"victim.dat", "precious"}});
-    RunOptions options = Faulty("create:1:pause");
+    RunOptions options = Faulty("link:1:EPERM,rename:2:pause");
     options.on_stop = [&](pid_t) { row.put(folder); };
     RunResult run = RunFonconv(folder, {"phone"}, "y", options);
     EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + kWriteFailed) << row.what;
@@ -86,7 +87,8 @@ TEST(FreedName, WhatAppearsAtTheFreedNameIsNeitherEmptiedNorWrittenThrough) {
 }
 
 // The same race run for real: a watcher links the name to the backup as soon as the backup
-// appears, against the shipped program. Whoever wins, the backup is the old phonebook.
+// appears, against the shipped program. The name is never free where the backup is a link, so
+// the watcher never wins; whatever happens, the backup is the old phonebook.
 TEST(FreedName, AWatcherThatLinksAtOnceNeverEmptiesTheBackup) {
   constexpr int kRuns = 40;
   int watcher_won = 0, backup_held = 0;
@@ -211,12 +213,11 @@ TEST(NewFile, GetsTheOldFilesOwnerGroupAndPermissionBits) {
   if (!root) GTEST_SKIP() << "modes checked; another user's file needs root";
 }
 
-// The new file is synced before its close, and the folder after the rename and after the
-// create: the calls of a complete run, in order, as the test build logs them.
-// Between the read and the rename another program may put something else at the phone
-// file's name, or change the file: the test build stops just before the rename, and the test,
-// a second process, does it. The backup must then prove not to be the file that was read: it
-// gets its name back, nothing is created, and the run says so.
+// Between the read and the backup's link another program may put something else at the phone
+// file's name, or change the file: the test build stops just before the link, and the test,
+// a second process, does it. What the exchange displaces must then prove not to be the file
+// that was read: it gets its name back, the new file and the backup name (a second name of it)
+// are removed, and the run says so.
 TEST(SwappedFile, WhatTakesThePhoneFilesPlaceAfterTheReadIsNotConverted) {
   struct Row {
     const char* what;
@@ -252,7 +253,7 @@ TEST(SwappedFile, WhatTakesThePhoneFilesPlaceAfterTheReadIsNotConverted) {
   for (const Row& row : rows) {
     ScratchFolder folder;
     folder.Put({{"PHONE.FON", kOldFile}, {"other", "other bytes"}});
-    RunOptions options = Faulty("rename:1:pause");
+    RunOptions options = Faulty("link:1:pause");
     options.on_stop = [&](pid_t) { row.swap(folder); };
     RunResult run = RunFonconv(folder, {"phone"}, "y", options);
     EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD"))
@@ -262,6 +263,8 @@ TEST(SwappedFile, WhatTakesThePhoneFilesPlaceAfterTheReadIsNotConverted) {
   }
 }
 
+// The backup name is synced before anything is new, the new file before it takes the name, and
+// the folder once it has: the calls of a complete run, in order, as the test build logs them.
 TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
   ScratchFolder folder;
   folder.Put(kPhone);
@@ -272,14 +275,15 @@ TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
   EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD"));
   std::istringstream calls(ReadFileBytes(log));
   std::remove(log.c_str());
-  std::string from_rename, call;
-  bool renamed = false;
+  std::string from_link, call;
+  bool linked = false;
   while (std::getline(calls, call)) {
-    renamed |= call == "rename";
-    if (renamed && call != "write") from_rename += call + " ";
+    linked |= call == "link";
+    if (linked && call != "write") from_link += call + " ";
   }
-  EXPECT_EQ(from_rename,
-            "rename check sync folder create owner mode sync folder sync file close ");
+  EXPECT_EQ(from_link,
+            "link sync folder create lock owner mode sync file exchange open status read close "
+            "check check unlink sync folder close ");
 }
 
 // Names in folders are decoded from the locale's character set before they are compared; a

@@ -155,10 +155,10 @@ TEST(Terminal, RequestsToEndWaitWhileTheFilesAreBetweenTwoStates) {
     std::string pause;
     int signal_number;
   } rows[] = {
-      {"rename:1:pause", SIGTERM},
+      {"link:1:pause", SIGTERM},
       {"create:1:pause", SIGUSR1},
       {"write:100:pause", SIGHUP},
-      {"close:2:pause", SIGQUIT},
+      {"close:3:pause", SIGQUIT},
       {"write:150:pause", SIGRTMIN},
       {"create:1:pause", SIGRTMAX},
   };
@@ -191,7 +191,7 @@ TEST(Terminal, FaultSignalsSentByAnotherProcessWaitWhileTheFilesAreBetweenTwoSta
       folder.Put(kPhone);
       RunOptions options;
       options.binary = FONCONV_FAULTY_BINARY;
-      options.fault = terminal ? "rename:1:pause" : "write:100:pause";
+      options.fault = terminal ? "link:1:pause" : "write:100:pause";
       options.on_stop = [signal_number](pid_t child) { kill(child, signal_number); };
       RunResult run = terminal ? RunFonconvOnTerminal(folder, {"phone"}, {{"(y/n) ", "y"}}, options)
                                : RunFonconv(folder, {"phone"}, "y", options);

@@ -71,13 +71,9 @@ struct FileIdentity {
 // records no error.
 bool QueryFolderIdentity(const Folder& folder, FileIdentity& identity);
 
-// True when the entry `name` of `folder` is a regular file with `identity`, or a symbolic link
-// that leads to one (a file read through a link is renamed as the link). False for anything
-// else, and when it cannot be queried.
-bool NameIsFile(const Folder& folder, const char* name, const FileIdentity& identity);
-
-// Renames the entry `from` of `folder` to `to`. Fails, and replaces nothing, when `to` is
-// taken. A failure is recorded in PendingIoError.
+// Renames the entry `from` of `folder` to `to` in one step. Fails, and replaces nothing, when
+// `to` is taken, and where the file system cannot refuse a taken name. A failure is recorded in
+// PendingIoError.
 void RenameInFolder(const Folder& folder, const char* from, const char* to);
 
 // Makes the folder's entries as they stand now (a rename, a new file) survive a power loss. A

@@ -12,6 +12,7 @@
 
 #include "base/little_endian.h"
 #include "convert/phone_entry_4x.h"
+#include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "tools/tool_command.h"
 
@@ -91,6 +92,7 @@ constexpr ToolDescription kTool = {"fonsample", kUsage, kAbout, kAfterOptions, k
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProcess();
   argv = ToolArguments(argc, argv);
   if (const int status = RunToolOptions(argc, argv, kTool); status != kGoOn)
     return status;

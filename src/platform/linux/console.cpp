@@ -9,6 +9,8 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/linux/standard_output.h"
+#include "platform/linux/write_all.h"
 #include "platform/locale_text.h"
 #include "platform/pending_io_error.h"
 #include "platform/process_exit.h"
@@ -34,17 +36,11 @@ constexpr int kWaitForEver = -1;
 
 std::uint16_t write_error = 0;  // the errno of the first failed write, or 0
 
-void WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {  // a closed output must not stop the conversion
-      if (write_error == 0) write_error = static_cast<std::uint16_t>(written < 0 ? errno : EIO);
-      return;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+// Standard output, whole. A closed output (a pipe without a reader, a full disk, `>&-`) must
+// not stop the conversion: the first write that fails is only noted.
+void WriteOutput(const char* data, std::size_t size) {
+  const int error = StandardOutputClosedAtStart() ? EBADF : WriteAll(STDOUT_FILENO, data, size);
+  if (write_error == 0) write_error = static_cast<std::uint16_t>(error);
 }
 
 // True for the bytes that a terminal in 8-bit mode takes as C1 controls (0x9B begins a
@@ -62,7 +58,7 @@ void WriteText(std::string_view text) {
         const auto byte = static_cast<std::uint8_t>(c);
         return byte < 0x80 || (LocaleTextIsAscii() && !IsC1Control(byte));
       })) {
-    WriteAll(text.data(), text.size());
+    WriteOutput(text.data(), text.size());
     return;
   }
   char buffer[256];
@@ -80,16 +76,16 @@ void WriteText(std::string_view text) {
       buffer[used++] = '?';
     }
     if (used > sizeof buffer - MB_LEN_MAX) {
-      WriteAll(buffer, used);
+      WriteOutput(buffer, used);
       used = 0;
     }
   }
-  WriteAll(buffer, used);
+  WriteOutput(buffer, used);
 }
 
 void ActOnBreak() {
   if (!BreakRequested()) return;
-  WriteAll("^C\r\n", 4);
+  WriteOutput("^C\r\n", 4);
   EndProcess(255);
 }
 
@@ -327,7 +323,7 @@ Escape ReadEscapeSequence(std::uint8_t& scan_code) {
 }  // namespace
 
 void StartConsole() {
-  StartSignals();
+  CatchBreak();
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -352,12 +348,7 @@ std::uint16_t ConsoleWriteError() {
 }
 
 void ErrorWrite(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(STDERR_FILENO, text.data(), text.size());  // a message that fails is lost
 }
 
 bool ConsoleReadKey(std::uint8_t& key) {

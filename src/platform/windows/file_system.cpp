@@ -198,23 +198,6 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
   return complete;
 }
 
-// The entry itself, a link or junction not followed (a folder opened as what it is).
-bool NameIsFile(const Folder& folder, const char* name, const FileIdentity& identity) {
-  static WidePath entry_path;
-  if (!JoinWidePath(PathOf(folder), name, entry_path)) return false;
-  HANDLE handle =
-      CreateFileW(entry_path.chars, FILE_READ_ATTRIBUTES,
-                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool known = GetFileInformationByHandle(handle, &information) != 0;
-  CloseHandle(handle);
-  constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-  return known && (information.dwFileAttributes & kNotAFile) == 0 &&
-         IdentityOf(information) == identity;
-}
-
 void RenameInFolder(const Folder& folder, const char* from, const char* to) {
   static WidePath from_path, to_path;
   if (!JoinWidePath(PathOf(folder), from, from_path) || !JoinWidePath(PathOf(folder), to, to_path))

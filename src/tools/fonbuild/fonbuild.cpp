@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/safe_file.h"
+#include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "tools/fonbuild/builder.h"
 #include "tools/fondump/output.h"
@@ -161,13 +162,8 @@ bool ReadBase() {
 }
 
 int Write(const std::uint8_t* bytes) {
-  if (options.output == nullptr) {
-    std::string reason;
-    const std::string_view all(reinterpret_cast<const char*>(bytes), kPhoneFileSize);
-    if (WriteStandardOutput(all, reason)) return 0;
-    SystemError(options.output_shown, "writing", reason);
-    return 1;
-  }
+  if (options.output == nullptr)
+    return WriteOutput(std::string_view(reinterpret_cast<const char*>(bytes), kPhoneFileSize)) ? 0 : 1;
   const WriteOutcome outcome =
       WriteFileSafely(options.output, bytes, kPhoneFileSize, options.force);
   const char* const shown = options.output_shown.c_str();
@@ -180,12 +176,25 @@ int Write(const std::uint8_t* bytes) {
     case WriteStatus::kNotRegular:
       std::fprintf(stderr, "fonbuild: %s is no regular file, and is not replaced\n", shown);
       return 1;
+    case WriteStatus::kSymbolicLink:
+      std::fprintf(stderr,
+                   "fonbuild: %s is a symbolic link, and is not written through or replaced, "
+                   "with or without --force\n",
+                   shown);
+      return 1;
+    case WriteStatus::kChanged:
+      std::fprintf(stderr,
+                   "fonbuild: %s could not be proven to be the file it was to replace (another "
+                   "program may have replaced it meanwhile), and is left as it is\n"
+                   "fonbuild: nothing was written to %s\n",
+                   shown, shown);
+      return 1;
     case WriteStatus::kFailed:
       SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
-      if (std::strstr(outcome.step, "folder (the file is written)") == nullptr)
+      if (std::strstr(outcome.step, "(the file is written)") == nullptr)
         std::fprintf(stderr, "fonbuild: nothing was written to %s\n", shown);
       return 1;
   }
@@ -198,6 +207,7 @@ std::uint8_t input[kInputLimit];
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProcess();
   argv = ToolArguments(argc, argv);
   if (const int status = ParseOptions(argc, argv); status != kGoOn) return status;
   if (options.base != nullptr) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "support/date_picture.h"
 #include "tools/fondump/cp437.h"
@@ -200,6 +201,7 @@ std::string ViewText(const Listing& listing, bool several, bool first) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProcess();
   argv = ToolArguments(argc, argv);
   if (const int status = RunToolOptions(argc, argv, kTool); status != kGoOn)
     return status;
