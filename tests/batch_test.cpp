@@ -312,7 +312,7 @@ TEST(Batch, ABreakEndsAQuietBatchAsWell) {
   folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
   RunOptions options;
   options.binary = FONCONV_FAULTY_BINARY;
-  options.fault = "open:2:pause";
+  options.fault = "open:3:pause";
   options.on_stop = [](pid_t child) { kill(child, SIGINT); };
   const RunResult run = RunFonconvOnTerminal(folder, {"-y", "-q", "a", "b"}, {}, options);
   EXPECT_EQ(run.output, "\r0 of 2 done: a\r1 of 2 done: b^C\r\n");
