@@ -791,6 +791,21 @@ TEST(Companions, AFailedWriteOfAnyOutputIsAnError) {
   }
 }
 
+// "/?" asks for the help, as it asks fonconv; after "--" it is a name like any other.
+TEST(Companions, SlashQuestionMarkIsTheHelp) {
+  ScratchFolder folder;
+  for (const std::string& program : {kFondump, kFonsample}) {
+    const RunResult help = Shell(folder, "exec " + program + " --help");
+    const RunResult asked = Shell(folder, "exec " + program + " '/?'");
+    EXPECT_EQ(asked.status, 0) << program;
+    EXPECT_EQ(asked.output, help.output) << program;
+    EXPECT_GT(help.output.size(), 100u);
+  }
+  const RunResult named = Shell(folder, "exec " + kFondump + " -- '/?'");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.output, "");
+}
+
 // The options as the help lists them (made from the table that the parser is made from) and
 // as the manual page's OPTIONS tags them: the same options, forms and arguments, in the same
 // order; and the parser takes each of them.

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "convert/convert_entry.h"
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -18,6 +18,7 @@
 #include "support/date_picture.h"
 #include "support/file_name.h"
 #include "support/name_list.h"
+#include "support/name_patterns.h"
 #include "support/text.h"
 
 namespace {
@@ -636,10 +637,9 @@ void ShowFileWork(const FileWork& work) {
 
 enum class Outcome { kConverted, kRefused, kFailed };
 
-// One phone file, from its name on the command line to its transcript's last line.
-Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
-  if (!TakePhoneFileName(status, argument) || !AskToContinue() || !CheckFiles())
-    return Outcome::kRefused;
+// The phone file that PhoneFileName names, from the question to its transcript's last line.
+Outcome ConvertNamedFile() {
+  if (!AskToContinue() || !CheckFiles()) return Outcome::kRefused;
   if (!ReadPhoneFile() || !ReadWhatWasChecked()) return Outcome::kFailed;
   if (!GuardLayout()) return Outcome::kRefused;
   ShowRenaming();
@@ -663,6 +663,117 @@ void ForgetPhoneFile() {
   TakePendingIoError();
   ForgetPhoneFileNames(Names);
   for (PhoneEntry4x& entry : EntryTable) entry = PhoneEntry4x{};
+}
+
+// Where the program expands wildcards itself (Windows), a PhoneFileName with * or ? in its
+// last component stands for the phone files it matches; elsewhere the shell has expanded them.
+bool IsPattern(const Text255& name) {
+  return ProgramExpandsWildcards() && HoldsWildcard(name);
+}
+
+// Finds the phone files that the pattern `pattern` matches; false, with the refusal shown,
+// when it matches none, or more than can be taken.
+bool ExpandPhoneFilePattern(const Text255& pattern, PatternMatches& matches) {
+  ExpandPattern(pattern, matches);
+  if (matches.too_long) {
+    RefuseTooLongName();
+    return false;
+  }
+  if (matches.count > 0) return true;
+  LineEnd();
+  if (matches.too_many) {
+    Write("The name ");
+    Write(pattern);
+    WriteLine(" matches more files than FONCONV takes at once.");
+    WriteLine("Give the names of fewer files at a time.");
+    return false;
+  }
+  Write("No file matches the name ");
+  Write(pattern);
+  WriteLine(".");
+  return false;
+}
+
+// The next match of the pattern expanded last, as PhoneFileName: the pattern ends in .FON, so
+// each match does too.
+void NameMatchedFile(std::size_t index) {
+  NamePhoneFile(Names, MatchedName(index));
+}
+
+// The outcomes of a batch's files.
+struct Tally {
+  std::size_t converted = 0, refused = 0, failed = 0;
+  void Add(Outcome outcome) {
+    switch (outcome) {
+      case Outcome::kConverted:
+        ++converted;
+        break;
+      case Outcome::kRefused:
+        ++refused;
+        break;
+      case Outcome::kFailed:
+        ++failed;
+        break;
+    }
+  }
+};
+
+// With -q a batch's file keeps its transcript from here (KeptTranscript).
+void BeginBatchFile() {
+  Kept.keeping = Given.quiet;
+  Kept.used = 0;
+}
+
+void ClearProgress();
+
+// A file of the batch is done: counted, forgotten, and with -q its transcript shown unless it
+// was converted. The write of none acts on a break that came meanwhile.
+void EndBatchFile(Outcome outcome, Tally& tally) {
+  tally.Add(outcome);
+  ForgetPhoneFile();
+  if (!Kept.keeping) return;
+  Kept.keeping = false;
+  if (outcome != Outcome::kConverted) ClearProgress();
+  ConsoleWrite(std::string_view(Kept.text, outcome == Outcome::kConverted ? 0 : Kept.used));
+}
+
+// One name of the batch: a phone file, or a pattern that stands for each of the files it
+// matches, in turn. A pattern that matches none is one refusal.
+void ConvertEachMatch(ArgumentStatus status, std::string_view argument, Tally& tally) {
+  BeginBatchFile();
+  if (!TakePhoneFileName(status, argument)) return EndBatchFile(Outcome::kRefused, tally);
+  if (!IsPattern(PhoneFileName)) return EndBatchFile(ConvertNamedFile(), tally);
+  const Text255 pattern = PhoneFileName;
+  ForgetPhoneFile();
+  PatternMatches matches;
+  if (!ExpandPhoneFilePattern(pattern, matches)) return EndBatchFile(Outcome::kRefused, tally);
+  for (std::size_t i = 0; i < matches.count; ++i) {
+    BeginBatchFile();
+    NameMatchedFile(i);
+    EndBatchFile(ConvertNamedFile(), tally);
+  }
+}
+
+// Without -y one file is converted: a pattern must match exactly one.
+void ConvertOneName(ArgumentStatus status, std::string_view argument) {
+  if (!TakePhoneFileName(status, argument)) return;
+  if (IsPattern(PhoneFileName)) {
+    const Text255 pattern = PhoneFileName;
+    PatternMatches matches;
+    if (!ExpandPhoneFilePattern(pattern, matches)) return;
+    if (matches.count > 1) {
+      LineEnd();
+      Write("The name ");
+      Write(pattern);
+      WriteLine(" matches several files, and FONCONV converts one at a time.");
+      Write("To convert each of them in turn, give -y first: FONCONV -y ");
+      Write(pattern);
+      LineEnd();
+      return;
+    }
+    NameMatchedFile(0);
+  }
+  ConvertNamedFile();
 }
 
 void WriteCount(std::size_t count, std::string_view what) {
@@ -785,7 +896,7 @@ std::size_t CountBatchNames(BatchNames names) {
 // counts them. 0 only when every file was converted. With -q only the transcripts of the files
 // refused or failed are shown.
 int ConvertEveryName(int argc, char** argv, int next) {
-  std::size_t converted = 0, refused = 0, failed = 0;
+  Tally tally;
   BatchNames names{argc, argv, next};
   std::string_view argument;
   if (!Given.files_from) {
@@ -810,28 +921,9 @@ int ConvertEveryName(int argc, char** argv, int next) {
     return 2;
   }
   for (ArgumentStatus status; (status = NextBatchName(names, argument)) != ArgumentStatus::kNone;) {
-    if (Progress.shown) ShowProgress(converted + refused + failed, argument);
-    Kept.keeping = Given.quiet;
-    Kept.used = 0;
-    const Outcome outcome = ConvertPhoneFile(status, argument);
-    switch (outcome) {
-      case Outcome::kConverted:
-        ++converted;
-        break;
-      case Outcome::kRefused:
-        ++refused;
-        break;
-      case Outcome::kFailed:
-        ++failed;
-        break;
-    }
-    ForgetPhoneFile();
-    if (Kept.keeping) {
-      Kept.keeping = false;
-      // A converted file's lines are dropped; the write acts on a break that came meanwhile.
-      if (outcome != Outcome::kConverted) ClearProgress();
-      ConsoleWrite(std::string_view(Kept.text, outcome == Outcome::kConverted ? 0 : Kept.used));
-    }
+    if (Progress.shown)
+      ShowProgress(tally.converted + tally.refused + tally.failed, argument);
+    ConvertEachMatch(status, argument, tally);
   }
   bool list_failed = false;
   if (Given.files_from) {
@@ -848,11 +940,11 @@ int ConvertEveryName(int argc, char** argv, int next) {
     }
   }
   ClearProgress();
-  WriteCount(converted, " converted, ");
-  WriteCount(refused, " refused, ");
-  WriteCount(failed, " failed");
+  WriteCount(tally.converted, " converted, ");
+  WriteCount(tally.refused, " refused, ");
+  WriteCount(tally.failed, " failed");
   LineEnd();
-  return refused == 0 && failed == 0 && !list_failed ? 0 : 1;
+  return tally.refused == 0 && tally.failed == 0 && !list_failed ? 0 : 1;
 }
 
 }  // namespace
@@ -877,6 +969,6 @@ int RunConversion(int argc, char** argv) {
   // Without -y only the first name counts, and every way out ends with status 0.
   std::string_view argument;
   const ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
-  ConvertPhoneFile(status, argument);
+  ConvertOneName(status, argument);
   return 0;
 }

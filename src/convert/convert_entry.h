@@ -1,8 +1,8 @@
 // The conversion of one phone entry from the version 4.x layout to the version 4.2 layout.
 #pragma once
 
-#include "convert/phone_entry_42.h"
-#include "convert/phone_entry_4x.h"
+#include "model/phone_entry_42.h"
+#include "model/phone_entry_4x.h"
 
 // Fills `new_entry`, whose bytes are all zero on entry, from `old_entry`, field by field:
 // Text0 and Text87 cut to 27 and 14 characters and stripped of blanks; Text30 and Text57 kept

@@ -90,6 +90,17 @@ Search SearchFor(const Folder& folder, const Text255& component, WantedKind kind
   return search;
 }
 
+// A name that is no entry's own may be one's short name, which is unique in its folder: asked
+// when the entries were read and none matched.
+void MatchShortName(const Search& search) {
+  FolderMatch& match = *search.match;
+  if (match.count != 0 || !search.has_exact ||
+      !FindByShortName(*search.folder, search.exact.chars, match.first))
+    return;
+  match.count = IsOfKind(*search.folder, match.first.chars, search.kind) ? 1 : 0;
+  if (match.count == 0) match = {};
+}
+
 // Where the folder's entries cannot be listed, only the exact folded spelling is asked for.
 void MatchExactly(const Search& search) {
   *search.match = {};
@@ -301,7 +312,7 @@ std::uint8_t FoldedChar(std::uint8_t c) {
 void MatchInFolder(const Folder& folder, const Text255& component, WantedKind kind,
                    FolderMatch& match) {
   Search search = SearchFor(folder, component, kind, match);
-  if (VisitFolder(folder, VisitEntry, &search)) return;
+  if (VisitFolder(folder, VisitEntry, &search)) return MatchShortName(search);
   MatchExactly(search);
 }
 
@@ -321,6 +332,7 @@ void MatchInListedFolder(const Folder& folder, const Text255& component, WantedK
         KeyHash(reinterpret_cast<const std::uint8_t*>(exact.data()), exact.size(), true), true,
         visit);
   }
+  MatchShortName(search);
 }
 
 void SetListedFolderAside(Folder& folder) {

@@ -6,7 +6,10 @@
 // path among folders, the file among regular files, following symbolic links): an entry
 // matches when its name, decoded from the locale's character set, folds (FoldedChar) to the
 // component's folded form. An entry whose name does not decode matches nothing but the exact
-// bytes of the component's folded form. Both the backslash and the slash separate folders.
+// bytes of the component's folded form. Where the system gives entries short names too
+// (Windows' 8.3 names), a component that matches no entry's own name finds the entry whose
+// short name it is, as the system itself finds it. Both the backslash and the slash separate
+// folders.
 #pragma once
 
 #include <cstdint>

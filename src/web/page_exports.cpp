@@ -13,12 +13,12 @@
 #include <string>
 
 #include "convert/convert_entry.h"
+#include "model/layout_guess.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
-#include "tools/fondump/layout_detection.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
-#include "tools/fonbuild/builder.h"
+#include "tools/fonbuild/build_phonebook.h"
 
 namespace {
 

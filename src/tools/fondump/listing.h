@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/fondump/entry_fields.h"
-#include "tools/fondump/layout_detection.h"
+#include "model/layout_guess.h"
 
 enum class LayoutChoice { kAuto, k4x, k42 };
 
