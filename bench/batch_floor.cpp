@@ -46,7 +46,7 @@ int Make(int folder, long count, const char* sample) {
 int Run(int folder, long count) {
   char transcript[512];
   for (long i = 1; i <= count; ++i) {
-    char name[32], backup[32], temporary[48];
+    char name[32], backup[32], temporary[64];
     Name(name, i, "FON");
     Name(backup, i, "OLD");
     snprintf(temporary, sizeof temporary, ".%s.fonconv-new.tmp", name);
