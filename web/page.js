@@ -83,8 +83,12 @@
     return value === null || value === undefined ? '' : typeof value === 'number' ? String(value) : showControls(value);
   }
 
-  // The converted field each field of the original becomes, where its name changes.
-  const ConvertedFrom = { Long111: 'Word50', Letter56: 'Code56', Date70: 'DateText70' };
+  // The field of the original that a converted field is made from, where its name changes
+  // (the module's field table says which), or undefined.
+  function convertedFrom(name) {
+    const field = core.fields['42'].find((candidate) => candidate.name === name);
+    return field ? field.from : undefined;
+  }
   const ChangeWords = {
     strip: 'blanks stripped or the text cut',
     date: 'a date text that became a date',
@@ -96,9 +100,11 @@
   // the entry as the conversion read it (fondump's fields of the 4.x entry).
   function changeOf(name, value, original) {
     if (!original) return null;
-    if (name === 'Date70') return 'date';
-    if (name === 'Letter56') return 'letter';
-    if (name === 'Long111') return 'moved';
+    const from = convertedFrom(name);
+    if (from) {
+      const type = core.fields['42'].find((field) => field.name === name).type;
+      return type === 'date' ? 'date' : type === 'letter' ? 'letter' : 'moved';
+    }
     if (!(name in original)) return null;
     return shownValue(original[name]) === shownValue(value) ? null : 'strip';
   }
@@ -136,7 +142,7 @@
         const change = name === 'entry' ? null : changeOf(name, value, original);
         if (change) {
           cell.classList.add('changed', `change-${change}`);
-          const from = ConvertedFrom[name] || name;
+          const from = convertedFrom(name) || name;
           cell.title = `${ChangeWords[change]}; it was ${from} ${JSON.stringify(shownValue(original[from]))}`;
           const words = document.createElement('span');
           words.className = 'visually-hidden change-words';
@@ -213,7 +219,7 @@
   }
 
   function sizeWords(size) {
-    const whole = `a phonebook holds exactly ${count(core.PhonebookSize, 'byte', 'bytes')} (200 entries of 118 bytes).`;
+    const whole = `a phonebook holds exactly ${count(core.PhonebookSize, 'byte', 'bytes')} (${core.EntryCount} entries of ${core.EntrySize} bytes).`;
     if (size === 0) return `the file is empty, and ${whole}`;
     return `it holds ${count(size, 'byte', 'bytes')}, and ${whole}`;
   }
@@ -518,7 +524,7 @@
 
   function editedEntryNumber() {
     const number = Number($('edit-entry').value);
-    return Number.isInteger(number) && number >= 1 && number <= 200 ? number : 0;
+    return Number.isInteger(number) && number >= 1 && number <= core.EntryCount ? number : 0;
   }
 
   function openEditor() {
