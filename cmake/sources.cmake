@@ -25,8 +25,10 @@ set(FONCONV_RUN_SOURCES
   src/support/start_date.cpp
 )
 
-# fondump's listing, built from the file's bytes alone: fondump and the page.
+# fondump's listing, built from the file's bytes alone, and what a conversion loses, which its
+# preview tells: fondump and the page.
 set(FONDUMP_LISTING_SOURCES
+  src/convert/conversion_loss.cpp
   src/tools/fondump/entry_fields.cpp
   src/tools/fondump/listing.cpp
   src/tools/fondump/output.cpp

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/conversion_loss.h"
 #include "convert/convert_entry.h"
 #include "model/field_table.h"
 #include "model/layout_guess.h"
@@ -153,6 +154,21 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
     ConvertEntry(As4x(phonebook[i]), converted[i]);
   }
   return converted[0].bytes;
+}
+
+// What the conversion does to each of the 200 entries' date and letter, read as 4.x: a line an
+// entry, "fate<TAB>date reason<TAB>letter reason", the fate "read" (the date text is read),
+// "start-month" (no date text of 8 characters: day 1 of the start month) or "lost", and each
+// reason "" unless the date or the letter is lost, in the words fondump's preview notes give.
+EMSCRIPTEN_KEEPALIVE const char* ConversionLosses() {
+  std::string lines;
+  for (std::size_t i = 0; i < EntryCount; ++i) {
+    const PhoneEntry4x& entry = As4x(phonebook[i]);
+    const DateFate fate = DateFateOf(entry);
+    lines += fate == DateFate::kRead ? "read" : fate == DateFate::kStartMonth ? "start-month" : "lost";
+    lines += '\t' + DateLossReason(entry) + '\t' + LetterLossReason(entry) + '\n';
+  }
+  return Hand(std::move(lines));
 }
 
 // The name the converted file takes, as fonconv leaves it for a file of this name: the name

@@ -158,6 +158,7 @@ bool ListFile(const char* operand, Listing& listing) {
       return false;
   }
   for (const std::string& note : listing.notes) Note(listing, note);
+  for (const std::string& note : listing.losses) Note(listing, note);
   if (options.format == Format::kCsv || options.format == Format::kJson)
     Note(listing, listing.layout_note);
   return true;
