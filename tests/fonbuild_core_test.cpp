@@ -243,9 +243,35 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Text0 \"Caf\xC3\xA9 \xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is no "
         "character of code page 437"}},
-      {"not UTF-8",
-       kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
-       {"in:2: entry 1, Text0 \"\uFFFD\": not UTF-8 text"}},
+      {"not UTF-8: Windows-1252, named once at its first place",
+       kHeader42 + "1,Ann,,0,0,,,,0,0,0,,0,0,0,0\r\n2,\"Caf\xE9\r\nau lait\",,0,0,,,,0,0,0,"
+                   "M\xFCnchen,0,0,0,0\r\n",
+       {"in:3:7: the file is not UTF-8 text (the byte 0xE9 here, of Windows-1252 or Latin-1 "
+        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
+      {"not UTF-8: a lead byte followed by one that is no continuation byte",
+       kHeader42 + "1,\xC3\xC3\xA9,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:2:3: the file is not UTF-8 text (the byte 0xC3 here, of Windows-1252 or Latin-1 "
+        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
+      {"not UTF-8: an overlong form, after a lone CR",
+       "entry,Text0\r1,\xC1\x81\r",
+       {"in:2:3: the file is not UTF-8 text (the byte 0xC1 here, of Windows-1252 or Latin-1 "
+        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
+      {"UTF-16 by its byte order mark",
+       std::string("\xFF\xFE" "e\0n\0t\0r\0y\0", 12),
+       {"in:1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a spreadsheet's "
+        "\"CSV UTF-8\", an editor's encoding UTF-8)"}},
+      {"UTF-16 by its NUL bytes, big-endian, JSON",
+       std::string("\0{\0\"\0e\0n\0t", 10),
+       {"in:1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a spreadsheet's "
+        "\"CSV UTF-8\", an editor's encoding UTF-8)"}},
+      {"semicolons, as a spreadsheet set for German saves its CSV",
+       "\"entry\";\"Text0\";\"Text30\"\r\n\"1\";\"Ann, Bo\";\"555\"\r\n",
+       {"in:1: the fields are separated by semicolons, where fondump's CSV has commas: save it "
+        "with the comma as the field delimiter"}},
+      {"tabs",
+       "entry\tText0\r\n1\tAnn\r\n",
+       {"in:1: the fields are separated by tabs, where fondump's CSV has commas: save it with "
+        "the comma as the field delimiter"}},
       {"numbers outside their ranges",
        kHeader42 + "1,A,,65536,-1,,,,2147483648,256,x,,0,0,0,4294967296\r\n",
        {"in:2: entry 1, Word52 \"65536\": not a whole number from 0 to 65535",
@@ -334,6 +360,9 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
       {"JSON: a member twice under names that differ only in their escapes",
        R"({"entries": [], "ent\u0072ies": []})",
        {"in: /entries: a member its object names twice"}},
+      {"JSON after a byte order mark, as an editor saves it",
+       "\xEF\xBB\xBF" + Json42({{"Word52", "70000"}}),
+       {"in: /entries/0/Word52: entry 4, Word52 70000: not a whole number from 0 to 65535"}},
       {"JSON: a NUL byte after the document",
        std::string("{\"entries\": []}\n\0garbage", 25),
        {"in:2:1: malformed JSON: a NUL byte, which no JSON text holds"}},
@@ -358,7 +387,15 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "unless --base gives the entries to start from"}},
       {"JSON of several files",
        "[{}, {}]",
-       {"in: /: the documents of 2 files: a phonebook is made of one"}},
+       {"in: /: the documents of 2 files: a phonebook is made of one; --select FILE takes "
+        "those of one"}},
+      {"JSON: a member's name with the pointer's escapes",
+       Json42({{"a~b/c", "1"}}),
+       {"in: /entries/0/a~0b~1c: entry 4, a~b/c: no field of a version 4.2 entry"}},
+      {"line numbers after quoted line breaks of each kind",
+       kHeader42 + "1,\"A\r\nB\",\"C\nD\",0,0,,\"E\rF\",,0,0,0,,0,0,0,0\r\n" +
+           "2,A,,70000,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:6: entry 2, Word52 \"70000\": not a whole number from 0 to 65535"}},
       {"malformed JSON",
        "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
        {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},

@@ -1,5 +1,6 @@
 #include "tools/fonbuild/builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/cp437_unicode.h"
@@ -39,6 +40,19 @@ bool NextCodePoint(std::string_view utf8, std::size_t& at, char32_t& code_point)
   at += count + 1;
   return true;
 }
+
+}  // namespace
+
+std::size_t FirstNonUtf8(std::string_view text) {
+  char32_t code_point = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    if (!NextCodePoint(text, at, code_point)) return from;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
 
 std::string CodePointName(char32_t code_point) {
   char name[16];
@@ -326,6 +340,30 @@ std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& nam
   return missing;
 }
 
+std::string SelectionRule(std::string_view parts, const std::vector<std::string>& files,
+                          const std::optional<std::string>& select) {
+  if (select ? std::find(files.begin(), files.end(), *select) != files.end() : files.size() < 2)
+    return "";
+  std::string names;
+  constexpr std::size_t kNamed = 5;
+  for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) {
+    if (i > 0) names.append(", ");
+    names.append(QuotedValue(files[i]));
+  }
+  if (files.size() > kNamed) names.append(", ...");
+  if (std::all_of(files.begin(), files.end(), [](const std::string& file) { return file.empty(); }))
+    names.clear();
+  names = names.empty() ? std::string() : " (" + names + ")";
+  std::string rule;
+  if (select) {
+    rule.append("no file ").append(QuotedValue(*select)).append(" among the ");
+    return rule.append(std::to_string(files.size())).append(" of the listing").append(names);
+  }
+  rule.append("the ").append(parts).append(" of ").append(std::to_string(files.size()));
+  rule.append(" files").append(names).append(": a phonebook is made of one; --select FILE ");
+  return rule.append("takes those of one");
+}
+
 bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
   long long value = 0;
   bool too_large = false;
@@ -336,10 +374,31 @@ bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
   return true;
 }
 
+// UTF-16, as spreadsheets and editors save "Unicode text": by its byte order mark, or by the NUL
+// byte beside each of the first characters of a text in ASCII.
+bool LooksLikeUtf16(std::string_view input) {
+  if (input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF") return true;
+  if (input.size() < 8) return false;
+  bool little = true, big = true;
+  for (std::size_t i = 0; i < 8; i += 2) {
+    little = little && input[i] != '\0' && input[i + 1] == '\0';
+    big = big && input[i] == '\0' && input[i + 1] != '\0';
+  }
+  return little || big;
+}
+
 void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& request,
                     BuildResult& result) {
   result = BuildResult{};
   if (request.base != nullptr) std::memcpy(result.bytes, request.base, kPhoneFileSize);
+  if (LooksLikeUtf16(input)) {
+    result.Add({.line = 1,
+                .rule = "UTF-16 text, which fonbuild does not read: save it as UTF-8 (a "
+                        "spreadsheet's \"CSV UTF-8\", an editor's encoding UTF-8)"});
+    return;
+  }
+  // The byte order mark that spreadsheets and editors write before UTF-8.
+  if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
   if (form == InputForm::kAuto) {
     // JSON starts with a brace or a bracket, after blanks; anything else is taken for CSV.
     std::size_t first = 0;
@@ -379,4 +438,38 @@ std::string ProblemCountText(std::string_view file, const BuildResult& result) {
   if (result.problem_count <= result.problems.size()) return "";
   return std::string(file) + ": " + std::to_string(result.problem_count) +
          " problems in all, the first " + std::to_string(result.problems.size()) + " shown";
+}
+
+std::string LeftOutText(std::string_view file, const BuildResult& result, bool with_base) {
+  if (result.form != InputForm::kCsv || with_base || result.entries_given == EntryCount) return "";
+  std::vector<std::string> ranges;
+  for (std::size_t first = 0; first < EntryCount;) {
+    if (result.given[first]) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    while (last + 1 < EntryCount && !result.given[last + 1]) ++last;
+    ranges.push_back(std::to_string(first + 1) +
+                     (last > first ? "-" + std::to_string(last + 1) : std::string()));
+    first = last + 1;
+  }
+  constexpr std::size_t kShown = 8;
+  std::string named;
+  for (std::size_t i = 0; i < ranges.size() && i < kShown; ++i) {
+    if (i > 0) named.append(i + 1 == ranges.size() ? " and " : ", ");
+    named.append(ranges[i]);
+  }
+  if (ranges.size() > kShown) named.append(", ...");
+  const std::size_t left_out = EntryCount - result.entries_given;
+  std::string text(file);
+  if (left_out == 1) {
+    text.append(": entry ").append(named).append(" is not in the listing and is");
+  } else {
+    text.append(": entries ").append(named).append(" (").append(std::to_string(left_out));
+    text.append(" of them) are not in the listing and are");
+  }
+  return text.append(
+      " written as zero bytes: --base FON keeps a phonebook's own, and fondump --all lists every "
+      "entry");
 }

@@ -34,6 +34,7 @@ inline constexpr std::size_t kProblemsListed = 20;
 struct BuildRequest {
   std::optional<Layout> layout;        // the layout asked for; otherwise the input's own
   const std::uint8_t* base = nullptr;  // kPhoneFileSize bytes to start from, or none
+  std::optional<std::string> select;   // the file whose entries to take from a listing of several
 };
 
 struct BuildResult {
@@ -41,6 +42,7 @@ struct BuildResult {
   InputForm form = InputForm::kCsv;
   Layout layout = Layout::k4x;
   std::size_t entries_given = 0;
+  bool given[EntryCount] = {};         // the entries the input gives
   std::vector<BuildProblem> problems;  // the first kProblemsListed
   std::size_t problem_count = 0;       // all of them
   bool Good() const { return problem_count == 0; }
@@ -59,6 +61,12 @@ std::string ProblemText(std::string_view file, const BuildProblem& problem);
 
 // The closing line when more problems were found than listed, or "".
 std::string ProblemCountText(std::string_view file, const BuildResult& result);
+
+// A CSV built without a base makes the entries it does not give all zero bytes, where the
+// phonebook it was listed from may hold more (an entry without texts, which fondump lists only
+// with --all): the line that names them and how to keep them, after "FILE: ", or "" when the
+// input is JSON (which lists them as "unlisted"), has a base, or gives every entry.
+std::string LeftOutText(std::string_view file, const BuildResult& result, bool with_base);
 
 // --- The parts the readers share: one field's value into an entry. ---
 
@@ -86,6 +94,10 @@ bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* en
 // 40 characters.
 std::string QuotedValue(std::string_view utf8);
 
+// The place of the first byte of `text` that does not begin a UTF-8 character (an overlong form
+// or a surrogate included), or npos.
+std::size_t FirstNonUtf8(std::string_view text);
+
 // 236 hex digits into the 118 bytes of an entry; false when they are not that.
 bool EntryBytesOfHex(std::string_view hex, std::uint8_t* entry);
 
@@ -96,6 +108,12 @@ std::optional<Layout> LayoutOfNames(const std::vector<std::string>& names);
 // The rule of the fields of the layout that `named` does not list (in layout order), or "" when
 // it lists every one: "missing Text30, Word52: ...".
 std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& named);
+
+// The rule broken by a listing of the files `files` (as their "file" members or column name
+// them) when `select` names a file or none: "" when it names one of them, or names none and there
+// is one; otherwise the files' names and how to pick one. `parts` is "rows" or "documents".
+std::string SelectionRule(std::string_view parts, const std::vector<std::string>& files,
+                          const std::optional<std::string>& select);
 
 // The entry number 1 to 200 of `input`; false for anything else.
 bool EntryNumberOf(const FieldInput& input, std::size_t& number);

@@ -83,6 +83,12 @@ constexpr ToolOption kOptions[] = {
      [](const char*) { return ChooseForm(InputForm::kCsv); }},
     {"json", '\0', nullptr, "the input is JSON, as fondump --json writes it",
      [](const char*) { return ChooseForm(InputForm::kJson); }},
+    {"select", 's', "FILE",
+     "from a listing of several files, take the entries\nof this one (as its \"file\" names it)",
+     [](const char* file) {
+       options.request.select = file;
+       return kGoOn;
+     }},
     {"layout", 'l', "LAYOUT", "4x or 42: the fields are those of version 4.x or 4.2",
      [](const char* layout) {
        if (std::string_view(layout) == "4x") {
@@ -216,5 +222,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
     return 1;
   }
-  return Write(result.bytes);
+  if (const int status = Write(result.bytes); status != 0) return status;
+  const std::string left_out =
+      LeftOutText(options.input_shown, result, options.request.base != nullptr);
+  if (!left_out.empty()) std::fprintf(stderr, "fonbuild: %s\n", left_out.c_str());
+  return 0;
 }
