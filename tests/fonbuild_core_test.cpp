@@ -446,4 +446,37 @@ TEST(FonbuildEdit, AnOddLetterOrDateIsKeptOnlyUnchanged) {
   EXPECT_EQ(result.problem_count, 2u);
 }
 
+// The page's ways in: a build from the input's bytes with their length (a NUL byte is read, not
+// taken for the end), its messages a line each, and an edit of one field with fonbuild's checks.
+TEST(FonbuildPage, TheBuildReadsEveryByteAndTheEditChecksTheField) {
+  const std::string csv = kHeader42 + "1,Ann,,0,0,,,,0,0,0,,0,0,0,0\r\n" +
+                          std::string("2,B\0b,,0,0,,,,0,0,0,,0,0,0,0\r\n", 31);
+  BuildResult result;
+  BuildPhonebook(csv, InputForm::kAuto, {}, result);
+  EXPECT_EQ(ProblemLines("book.csv", result),
+            "book.csv:3: a NUL byte, which no CSV of fondump holds: is this a phonebook rather "
+            "than its listing?\n");
+  std::string many = kHeader42;
+  for (int e = 1; e <= 21; ++e) many += std::to_string(e) + ",A,,70000,0,,,,0,0,0,,0,0,0,0\r\n";
+  BuildPhonebook(many, InputForm::kCsv, {}, result);
+  const std::string lines = ProblemLines("b.csv", result);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 21);
+  EXPECT_EQ(lines.substr(lines.rfind('\n', lines.size() - 2) + 1),
+            "b.csv: 21 problems in all, the first 20 shown\n");
+
+  std::uint8_t entry[EntrySize] = {};
+  entry[30] = 3, entry[31] = '5', entry[32] = '5', entry[33] = '5';
+  EXPECT_EQ(EditEntryField(Layout::k42, 7, "Word52", "70000", "p.fon", entry),
+            "p.fon: entry 7, Word52 \"70000\": not a whole number from 0 to 65535");
+  EXPECT_EQ(EditEntryField(Layout::k42, 7, "Code56", "1", "p.fon", entry),
+            "p.fon: entry 7, Code56: no such field in this layout");
+  EXPECT_EQ(EditEntryField(Layout::k4x, 201, "Text0", "A", "p.fon", entry),
+            "p.fon: entry 201, Text0: no such field in this layout");
+  std::uint8_t expected[EntrySize] = {};
+  std::memcpy(expected, entry, EntrySize);
+  EXPECT_EQ(EditEntryField(Layout::k42, 7, "Word52", "513", "p.fon", entry), "");
+  expected[52] = 1, expected[53] = 2;
+  EXPECT_EQ(std::memcmp(entry, expected, EntrySize), 0);
+}
+
 }  // namespace

@@ -473,3 +473,27 @@ std::string LeftOutText(std::string_view file, const BuildResult& result, bool w
       " written as zero bytes: --base FON keeps a phonebook's own, and fondump --all lists every "
       "entry");
 }
+
+std::string ProblemLines(std::string_view file, const BuildResult& result) {
+  std::string lines;
+  for (const BuildProblem& problem : result.problems) lines += ProblemText(file, problem) + "\n";
+  if (std::string count = ProblemCountText(file, result); !count.empty()) lines += count + "\n";
+  return lines;
+}
+
+std::string EditEntryField(Layout layout, std::size_t number, std::string_view name,
+                           std::string_view value, std::string_view file, std::uint8_t* entry) {
+  const FieldPlace* place = FieldNamed(layout, name);
+  if (place == nullptr || number < 1 || number > EntryCount) {
+    std::string text(file);
+    text.append(": entry ").append(std::to_string(number)).append(", ").append(name);
+    return text.append(": no such field in this layout");
+  }
+  std::string rule;
+  if (SetField(*place, FieldInput{.text = std::string(value), .csv = true}, entry, rule))
+    return "";
+  return ProblemText(file, {.entry = number,
+                            .field = std::string(name),
+                            .value = QuotedValue(value),
+                            .rule = std::move(rule)});
+}

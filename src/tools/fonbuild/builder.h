@@ -62,6 +62,17 @@ std::string ProblemText(std::string_view file, const BuildProblem& problem);
 // The closing line when more problems were found than listed, or "".
 std::string ProblemCountText(std::string_view file, const BuildResult& result);
 
+// Every problem as ProblemText gives it, a line each (line feeds), then ProblemCountText's line
+// when there is one: fonbuild's messages on `file`, for the page.
+std::string ProblemLines(std::string_view file, const BuildResult& result);
+
+// The page's edit of one field: sets field `name` of `entry` (number 1 to 200 in the phonebook),
+// read in `layout`, to `value` as fondump's CSV writes it (a number in digits, no value as
+// empty), with fonbuild's checks. "" when it is set; otherwise fonbuild's message on it after
+// `file`, and the entry is as it was.
+std::string EditEntryField(Layout layout, std::size_t number, std::string_view name,
+                           std::string_view value, std::string_view file, std::uint8_t* entry);
+
 // A CSV built without a base makes the entries it does not give all zero bytes, where the
 // phonebook it was listed from may hold more (an entry without texts, which fondump lists only
 // with --all): the line that names them and how to keep them, after "FILE: ", or "" when the
