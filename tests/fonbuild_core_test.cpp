@@ -165,26 +165,33 @@ TEST(FonbuildRoundTrip, ASpreadsheetsCsvReadsAsFondumpsOwn) {
   EXPECT_EQ(Built(own)[6 * EntrySize], 7u);  // "Ann, Bo" in entry 7
 }
 
-// An edit through CSV over the base changes that field only: the bytes past a shortened text
-// stay as they were, and a long length byte stays while the text still fills its field.
-TEST(FonbuildEdit, CsvOverABaseSetsOnlyTheFieldsItNames) {
+// An edit through CSV over the base changes the fields it edits only: an edited text is written
+// as the system writes one, zeros past its length; a text given as the entry shows it keeps every
+// byte of its field, the bytes past it and a length byte above its capacity included.
+TEST(FonbuildEdit, CsvOverABaseWritesAnEditedTextAsTheSystemDoes) {
   Book base(kPhoneFileSize, 0);
   std::uint8_t* e = base.data() + EntrySize;  // entry 2
-  std::memcpy(e,
-              "\x05"
-              "Smith",
-              6);
-  e[20] = 0x77;
+  std::memcpy(e, "\x05Smith", 6);
+  e[20] = 0x77;  // past Text0's length
+  std::memcpy(e + 30, "\x08" "555-0102", 9);
   StoreU16(e + 52, 1234);
+  std::memcpy(e + 57, "\x28" "ABCDEFGHIJKL", 13);  // a length byte of 40, above Text57's 12
   BuildRequest request;
   request.base = base.data();
-  const Book built = Built("entry,Text0\r\n2,Jones-Miller\r\n", request);
+  EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Smith,555-0102,ABCDEFGHIJKL\r\n", request),
+            base);
   Book expected = base;
-  std::memcpy(expected.data() + EntrySize,
-              "\x0c"
-              "Jones-Miller",
-              13);
-  EXPECT_EQ(built, expected);
+  std::uint8_t* x = expected.data() + EntrySize;
+  std::memset(x, 0, 30);
+  std::memcpy(x, "\x0c" "Jones-Miller", 13);
+  std::memset(x + 30, 0, 20);  // Text30 cleared: no "555-0102" behind its zero length
+  EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Jones-Miller,,ABCDEFGHIJKL\r\n", request),
+            expected);
+  // The same through JSON over the base, without "rest".
+  EXPECT_EQ(Built(R"({"layout": "4.x", "entries": [{"entry": 2, "Text0": "Jones-Miller",
+      "Text30": "", "Text57": "ABCDEFGHIJKL"}]})",
+                  request),
+            expected);
 }
 
 struct BadInput {
@@ -444,6 +451,47 @@ TEST(FonbuildEdit, AnOddLetterOrDateIsKeptOnlyUnchanged) {
   BuildResult result;
   BuildPhonebook("entry,Letter56,Date70\r\n1,Y,65401\r\n", InputForm::kCsv, request, result);
   EXPECT_EQ(result.problem_count, 2u);
+}
+
+// Each change from a base, as a line: a field of each kind, a text's bytes past its characters,
+// the bytes of no field, an entry removed; and their count.
+TEST(FonbuildChanges, EachChangeIsListedWithItsValues) {
+  Book base(kPhoneFileSize, 0);
+  std::uint8_t* e = base.data();
+  std::memcpy(e, "\x01" "A", 2);
+  e[56] = 'N';
+  StoreU16(e + 70, 32768);  // 1989-09-19
+  base[2 * EntrySize] = 1;  // entry 3
+  Book built = base;
+  e = built.data();
+  e[5] = 0x41;  // past Text0's one character
+  e[56] = 'E';
+  StoreU16(e + 70, NoDate);
+  StoreU32(e + 79, static_cast<std::uint32_t>(-5));
+  e[117] = 9;  // a byte of no field
+  StoreU16(e + EntrySize + 107, 65535);  // entry 2
+  StoreU16(e + EntrySize + 70, 65400);   // a day number past 2078
+  built[2 * EntrySize] = 0;
+  bool removed[EntryCount] = {};
+  removed[2] = true;
+  const std::vector<FieldChange> changes =
+      ChangesOf(base.data(), built.data(), Layout::k42, removed);
+  std::vector<std::string> lines;
+  for (const FieldChange& change : changes) lines.push_back(ChangeText(change));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "entry 1, Text0: \"A\", its bytes past the characters changed",
+                       "entry 1, Letter56: \"N\" -> \"E\"",
+                       "entry 1, Date70: \"1989-09-19\" -> none",
+                       "entry 1, Long79: 0 -> -5",
+                       "entry 1, the bytes of no field: 1 byte changed",
+                       "entry 2, Date70: \"1900-01-01\" -> \"65400\"",
+                       "entry 2, Word107: 0 -> 65535",
+                       "entry 3: removed (all zero bytes)",
+                   }));
+  EXPECT_EQ(ChangeCountText(changes, false), "7 fields changed in 2 entries, 1 entry removed");
+  EXPECT_EQ(ChangeCountText(changes, true),
+            "7 fields would change in 2 entries, 1 entry would be removed");
+  EXPECT_EQ(ChangeCountText({}, false), "no field changed");
 }
 
 // The page's ways in: a build from the input's bytes with their length (a NUL byte is read, not

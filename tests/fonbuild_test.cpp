@@ -312,7 +312,7 @@ TEST(Fonbuild, TheEntriesACsvLeavesOutAreNamed) {
        "fonbuild: standard input: entries 2, 4 and 100-199 (102 of them) are not in the "
        "listing and are" + keep},
       {"$fonbuild all.csv -o d.fon", ""},
-      {"$fonbuild --base s.fon s.csv -o e.fon", ""},
+      {"$fonbuild --base s.fon s.csv -o e.fon", "fonbuild: s.csv over s.fon: no field changed\n"},
       {"$fondump -q --json s.fon | $fonbuild - -o f.fon", ""},
   };
   for (const auto& c : cases) {
@@ -320,6 +320,73 @@ TEST(Fonbuild, TheEntriesACsvLeavesOutAreNamed) {
     EXPECT_EQ(run.status, 0) << c.command;
     EXPECT_EQ(run.errors, c.errors) << c.command;
   }
+}
+
+// Over a base: the edited text is written as the system writes one (the sample's entry 2 set to
+// "Ann" has zeros past it, not "ch Street Board"), the count of the changes is said, --dry-run
+// lists each change (a spreadsheet's trimmed spaces among them) and writes nothing, and
+// --remove makes entries all zero bytes.
+TEST(Fonbuild, OverABaseWhatChangesIsShown) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv s.fon | sed "
+                          "'s/^2,  Birch Street Board  ,555-0102,9600,/2,Ann,,9601,/; "
+                          "s/^1,\\(.*\\),  Riverton  ,/1,\\1,Riverton,/' > e.csv")
+                .status,
+            0);
+  const std::string original = Bytes(folder, "s.fon");
+  std::string expected = original;
+  std::string entry2 = std::string("\x03") + "Ann" + std::string(26, '\0');  // Text0 and byte 29
+  expected.replace(118, 30, entry2.substr(0, 28) + original.substr(118 + 28, 2));
+  expected.replace(118 + 30, 20, std::string(20, '\0'));  // Text30 empty
+  expected[118 + 50] = static_cast<char>(9601 % 256);
+  expected.replace(87 + 1, 14, "Riverton" + std::string(6, '\0'));
+  expected[87] = 8;
+  RunResult run = Build(folder, {"--base", "s.fon", "e.csv", "-o", "e.fon"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "fonbuild: e.csv over s.fon: 4 fields changed in 2 entries\n");
+  EXPECT_EQ(Bytes(folder, "e.fon"), expected);
+
+  RunResult dry = Build(folder, {"-n", "--base", "s.fon", "e.csv", "-o", "d.fon"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.errors,
+            "fonbuild: entry 1, Text87: \"  Riverton  \" -> \"Riverton\"\n"
+            "fonbuild: entry 2, Text0: \"  Birch Street Board  \" -> \"Ann\"\n"
+            "fonbuild: entry 2, Text30: \"555-0102\" -> \"\"\n"
+            "fonbuild: entry 2, Word50: 9600 -> 9601\n"
+            "fonbuild: e.csv over s.fon: 4 fields would change in 2 entries; nothing was "
+            "written (--dry-run)\n");
+  EXPECT_EQ(dry.output, "");
+  EXPECT_EQ(folder.List().count("d.fon"), 0u);
+
+  RunResult removed = Shell(folder, "printf 'entry\\r\\n' | $fonbuild --base s.fon --remove 3,5-6 "
+                                    "- -o r.fon");
+  EXPECT_EQ(removed.status, 0) << removed.errors;
+  EXPECT_EQ(removed.errors, "fonbuild: standard input over s.fon: no field changed, 3 entries "
+                            "removed\n");
+  std::string without = original;
+  for (const std::size_t e : {3u, 5u, 6u})
+    without.replace((e - 1) * 118, 118, std::string(118, '\0'));
+  EXPECT_EQ(Bytes(folder, "r.fon"), without);
+  RunResult both = Build(folder, {"--base", "s.fon", "--remove", "2", "e.csv", "-o", "b.fon"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.errors,
+            "fonbuild: e.csv: entry 2: given by the input, and removed by --remove: one or the "
+            "other\nfonbuild: nothing was written to b.fon\n");
+  const std::string usage = "\nUsage: fonbuild [OPTION]... INPUT -o OUTPUT\n"
+                            "Try 'fonbuild --help' for more.\n";
+  for (const std::string list : {"0", "3-1", "x", "5,", "201"}) {
+    RunResult bad = Build(folder, {"--base", "s.fon", "--remove", list, "e.csv", "-o", "b.fon"});
+    EXPECT_EQ(bad.status, 2) << list;
+    EXPECT_EQ(bad.errors, "fonbuild: --remove takes entry numbers from 1 to 200: 5, or 5,7, or "
+                          "10-20" + usage)
+        << list;
+  }
+  RunResult no_base = Build(folder, {"--remove", "5", "e.csv", "-o", "b.fon"});
+  EXPECT_EQ(no_base.status, 2);
+  EXPECT_EQ(no_base.errors, "fonbuild: --remove takes entries out of the --base phonebook; "
+                            "without it, an entry the input does not give is all zero bytes" +
+                                usage);
+  EXPECT_EQ(folder.List().count("b.fon"), 0u);
 }
 
 TEST(Fonbuild, MoreThanTwentyProblemsEndWithTheirCount) {

@@ -35,6 +35,7 @@ struct BuildRequest {
   std::optional<Layout> layout;        // the layout asked for; otherwise the input's own
   const std::uint8_t* base = nullptr;  // kPhoneFileSize bytes to start from, or none
   std::optional<std::string> select;   // the file whose entries to take from a listing of several
+  bool remove[EntryCount] = {};        // entries made all zero bytes, which the input must not give
 };
 
 struct BuildResult {
@@ -73,6 +74,30 @@ std::string ProblemLines(std::string_view file, const BuildResult& result);
 std::string EditEntryField(Layout layout, std::size_t number, std::string_view name,
                            std::string_view value, std::string_view file, std::uint8_t* entry);
 
+// A field of an entry whose bytes differ between the base and the phonebook built.
+struct FieldChange {
+  std::size_t entry = 0;  // 1 to 200
+  std::string field;      // its name; "" for the bytes of no field
+  std::string before;     // its value as fondump's CSV writes it, shown as QuotedValue shows a
+  std::string after;      // text; for the bytes of no field, how many changed
+  bool removed = false;   // the whole entry made zero bytes by BuildRequest::remove
+};
+
+// The changes from `base` to `built`, read in `layout`, in entry and field order. An entry
+// removed is one change; a text whose characters stay but whose bytes past them change shows
+// the same value before and after.
+std::vector<FieldChange> ChangesOf(const std::uint8_t* base, const std::uint8_t* built,
+                                   Layout layout, const bool (&removed)[EntryCount]);
+
+// The change as a line, after "fonbuild: ":
+//   entry 2, Text0: "Birch Street Board" -> "Ann"
+std::string ChangeText(const FieldChange& change);
+
+// The count of the changes, "3 fields changed in 2 entries" or "no field changed", and the
+// entries removed: "1 field changed in 1 entry, 1 entry removed"; `verb` is "changed" or
+// "would change", and "removed" or "would be removed" goes with it.
+std::string ChangeCountText(const std::vector<FieldChange>& changes, bool would);
+
 // A CSV built without a base makes the entries it does not give all zero bytes, where the
 // phonebook it was listed from may hold more (an entry without texts, which fondump lists only
 // with --all): the line that names them and how to keep them, after "FILE: ", or "" when the
@@ -89,15 +114,18 @@ struct FieldInput {
   bool integer_too_large = false;  // kInteger beyond long long's range
   bool csv = false;  // a CSV text: numbers in digits, none as empty, NUL as U+2400 (as fondump
                      // writes them there)
+  bool rest_given = false;  // the entry's hidden bytes are given (JSON's "rest"), and stay
 };
 
 // The field of the layout named `name`, or nullptr.
 const FieldPlace* FieldNamed(Layout layout, std::string_view name);
 
-// Sets `field` of `entry` to `input`. A text sets its length byte and its characters; the places
-// past the text keep what `entry` held, and so does a length byte above the capacity when the
-// text fills its field. A Letter56 or Date70 outside what version 4.2 holds is taken only when
-// `entry` holds it already. On a problem, the entry is unchanged and `rule` says what is wrong.
+// Sets `field` of `entry` to `input`. A text that `entry` shows already leaves every byte of the
+// field as it is; another sets its length byte and its characters, and zeros past them, as the
+// system writes a text (with `rest_given`, the places past the text keep what `entry` holds, and
+// so does a length byte above the capacity when the text fills its field). A Letter56 or Date70
+// outside what version 4.2 holds is taken only when `entry` holds it already. On a problem, the
+// entry is unchanged and `rule` says what is wrong.
 bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
               std::string& rule);
 

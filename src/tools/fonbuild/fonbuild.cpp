@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/safe_file.h"
 #include "platform/tool_io.h"
@@ -47,11 +48,39 @@ struct Options {
   std::string output_shown;
   const char* base = nullptr;
   bool force = false;
+  bool dry_run = false;
   InputForm form = InputForm::kAuto;
   BuildRequest request;
 };
 Options options;
 const char* output_given = nullptr;
+
+// The entries of --remove: numbers and ranges, "5", "5,7", "10-20".
+int TakeRemoved(const char* list) {
+  const std::string_view text = list;
+  std::size_t at = 0;
+  const auto number = [&](std::size_t& value) {
+    value = 0;
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value <= EntryCount)
+      value = value * 10 + static_cast<std::size_t>(text[at++] - '0');
+    return at > from && value >= 1 && value <= EntryCount;
+  };
+  for (;;) {
+    std::size_t first = 0, last = 0;
+    bool good = number(first);
+    last = first;
+    if (good && at < text.size() && text[at] == '-') {
+      ++at;
+      good = number(last) && last >= first;
+    }
+    if (!good || (at < text.size() && text[at] != ','))
+      return UsageError("--remove takes entry numbers from 1 to 200: 5, or 5,7, or 10-20");
+    for (std::size_t e = first; e <= last; ++e) options.request.remove[e - 1] = true;
+    if (at == text.size()) return kGoOn;
+    ++at;
+  }
+}
 
 int ChooseForm(InputForm form) {
   if (options.form != InputForm::kAuto && options.form != form)
@@ -77,6 +106,15 @@ constexpr ToolOption kOptions[] = {
      "the fields it names, of the entries it gives",
      [](const char* file) {
        options.base = file;
+       return kGoOn;
+     }},
+    {"remove", '\0', "ENTRIES",
+     "with --base, make these entries all zero bytes: 5,\nor 5,7, or 10-20",
+     TakeRemoved},
+    {"dry-run", 'n', nullptr,
+     "write nothing: check the input, and with --base list\neach field it changes",
+     [](const char*) {
+       options.dry_run = true;
        return kGoOn;
      }},
     {"csv", '\0', nullptr, "the input is CSV: a header row of field names, then a\nrow per entry",
@@ -112,17 +150,23 @@ int ParseOptions(int argc, char** argv) {
     return status;
   if (optind == argc) return UsageError("no INPUT given");
   if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
-  if (output_given == nullptr)
+  if (output_given == nullptr && !options.dry_run)
     return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
+  bool removing = false;
+  for (const bool removed : options.request.remove) removing |= removed;
+  if (removing && options.base == nullptr)
+    return UsageError("--remove takes entries out of the --base phonebook; without it, an "
+                      "entry the input does not give is all zero bytes");
   const std::string_view input = argv[optind];
   options.input = input == "-" ? nullptr : argv[optind];
   options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : argv[optind]);
+  if (output_given == nullptr) output_given = "-";  // --dry-run: nothing is written anyway
   const std::string_view out = output_given;
   options.output = out == "-" ? nullptr : output_given;
   options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output_given);
   if (options.output == nullptr && options.force)
     return UsageError("--force replaces a file; standard output is none");
-  if (options.output == nullptr && StandardOutputIsTerminal())
+  if (options.output == nullptr && StandardOutputIsTerminal() && !options.dry_run)
     return UsageError("a phonebook is binary and is not written to a terminal; give -o FILE");
   return kGoOn;
 }
@@ -219,12 +263,36 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fonbuild: %s\n", ProblemText(options.input_shown, problem).c_str());
     if (const std::string count = ProblemCountText(options.input_shown, result); !count.empty())
       std::fprintf(stderr, "fonbuild: %s\n", count.c_str());
-    std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
+    if (options.dry_run) {
+      std::fprintf(stderr, "fonbuild: nothing was written (--dry-run)\n");
+    } else {
+      std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
+    }
     return 1;
   }
-  if (const int status = Write(result.bytes); status != 0) return status;
+  // What the input changes in the base: each change with --dry-run, their count in any case.
+  std::string changed;
+  if (options.base != nullptr) {
+    const std::vector<FieldChange> changes =
+        ChangesOf(base, result.bytes, result.layout, options.request.remove);
+    if (options.dry_run)
+      for (const FieldChange& change : changes)
+        std::fprintf(stderr, "fonbuild: %s\n", ChangeText(change).c_str());
+    changed = " over " + ShowControlCharacters(options.base) + ": " +
+              ChangeCountText(changes, options.dry_run);
+  }
   const std::string left_out =
       LeftOutText(options.input_shown, result, options.request.base != nullptr);
+  if (options.dry_run) {
+    if (!left_out.empty()) std::fprintf(stderr, "fonbuild: %s\n", left_out.c_str());
+    std::fprintf(stderr, "fonbuild: %s%s; nothing was written (--dry-run)\n",
+                 options.input_shown.c_str(),
+                 changed.empty() ? ": a phonebook without problems" : changed.c_str());
+    return 0;
+  }
+  if (const int status = Write(result.bytes); status != 0) return status;
+  if (!changed.empty())
+    std::fprintf(stderr, "fonbuild: %s%s\n", options.input_shown.c_str(), changed.c_str());
   if (!left_out.empty()) std::fprintf(stderr, "fonbuild: %s\n", left_out.c_str());
   return 0;
 }

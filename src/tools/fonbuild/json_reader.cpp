@@ -260,7 +260,9 @@ struct Reader {
         continue;
       }
       std::string rule;
-      if (!SetField(*field, InputOf(value), entry, rule))
+      FieldInput input = InputOf(value);
+      input.rest_given = object.contains("rest");
+      if (!SetField(*field, input, entry, rule))
         result.Add({.path = field_path,
                     .entry = number,
                     .field = name,
