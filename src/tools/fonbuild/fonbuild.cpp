@@ -29,6 +29,8 @@ constexpr const char* kAfterOptions =
     "Entries the input does not give are all zero, or the base's. Without --base\n"
     "every field is needed. The bytes no field shows come back from the JSON's\n"
     "\"rest\" or from the base, so fondump --json then fonbuild gives the same file.\n"
+    "With --base, standard error says how many fields changed; an edited text is\n"
+    "written with zeros past it, as the system writes one.\n"
     "\n"
     "Every problem of the input is named, with its line or JSON path, entry, field,\n"
     "value and rule, and then nothing is written. The new file is written under a\n"
