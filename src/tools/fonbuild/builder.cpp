@@ -455,7 +455,7 @@ std::string FieldValueText(const FieldPlace& field, const std::uint8_t* entry) {
       if (day == NoDate) return "";
       const std::optional<CivilDate> date = DateOfDayNumber(day);
       if (!date) return std::to_string(day);
-      char iso[16];
+      char iso[32];
       std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
       return iso;
     }
