@@ -36,14 +36,18 @@ set(CPACK_PACKAGE_NAME fonconv)
 set(CPACK_PACKAGE_VENDOR "fonconv developers")
 set(CPACK_PACKAGE_CONTACT "${FONCONV_MAINTAINER}")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert phonebooks from the 4.x to the 4.2 entry layout")
+# The same summary and description as debian/control's.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "convert Valmora phonebooks from version 4.x to 4.2")
 set(CPACK_PACKAGE_DESCRIPTION
-    "fonconv converts a phone directory file (200 entries of 118 bytes) from
-the version 4.x entry layout to the version 4.2 layout, keeping the old file
-as its backup. fondump shows the entries of a phonebook of either layout as
-a table, CSV or JSON, and previews a conversion without writing anything.
-fonsample writes a sample phonebook of fictional entries to try them on;
-fonbuild makes a phonebook back from fondump's CSV or JSON.")
+    "The Valmora program keeps its phone directory in a file of its own, the
+phonebook (extension FON: 200 entries of 118 bytes). Version 4.2 of the
+program stores the entries in a new layout. fonconv converts a phonebook of
+version 4.x to the 4.2 layout, keeping the old file as its backup.
+
+fondump shows the entries of a phonebook of either version as a table, CSV
+or JSON, and previews a conversion without writing anything. fonbuild makes
+a phonebook back from fondump's CSV or JSON. fonsample writes a sample
+phonebook of fictional entries to try them on.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

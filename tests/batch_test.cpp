@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "entry_checks.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
@@ -20,13 +20,14 @@
 namespace {
 
 // A file's bytes converted entry by entry as the rules state it (entry_checks.h), whatever
-// layout they are in.
+// layout they are in; the entries past a short file's end are zero.
 std::string ConvertedBytes(const std::string& file) {
   CaptureStartDate();
   std::string out;
   for (std::size_t i = 0; i < EntryCount; ++i) {
     PhoneEntry4x old_entry{};
-    file.copy(reinterpret_cast<char*>(old_entry.bytes), EntrySize, i * EntrySize);
+    if (i * EntrySize < file.size())
+      file.copy(reinterpret_cast<char*>(old_entry.bytes), EntrySize, i * EntrySize);
     const PhoneEntry42 e = ConvertEntryByTheRules(old_entry, StartYear(), StartMonth());
     out.append(reinterpret_cast<const char*>(e.bytes), EntrySize);
   }
@@ -109,7 +110,7 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
   folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
   RunOptions options;
   options.binary = FONCONV_FAULTY_BINARY;
-  options.fault = "open:2:pause";  // the open of B.FON, after A.FON is converted and closed
+  options.fault = "open:3:pause";  // the open of B.FON, after A.FON is converted and closed
   options.on_stop = [](pid_t child) { kill(child, SIGINT); };
   const RunResult run = RunFonconvOnTerminal(folder, {"-y", "a", "b"}, {}, options);
   EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") +
@@ -117,6 +118,67 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.settings_restored);
   EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
+}
+
+// What one file of a batch leaves must not reach the next, and each file is counted by what
+// happened to it, as a user of -y sees it: a short file after a full one gets zero entries past
+// its end, not the full one's; a file whose writing fails counts as failed, not refused;
+// options end at the first name, so a later -y is a name; and every byte of a file is read,
+// the last one too (a converted file whose last byte is 1 is no 4.2 file, and converts).
+TEST(Batch, NothingOfOneFileReachesTheNext) {
+  const std::string full = Repeat(OldAda().bytes, 200);
+  const std::string short_file = OldBad().bytes + OldAda().bytes.substr(0, 60);
+  std::string last_byte_set = NewFile();
+  last_byte_set.back() = '\x01';
+  const BatchRow rows[] = {
+      {"a short file after a full one",
+       {{"FULL.FON", full}, {"SHORT.FON", short_file}},
+       {"-y", "full", "short"},
+       kBanner + Converted("FULL.FON", "FULL.OLD") + Converted("SHORT.FON", "SHORT.OLD") +
+           Counted(2, 0, 0),
+       0,
+       {{"FULL.FON", ConvertedBytes(full)},
+        {"FULL.OLD", full},
+        {"SHORT.FON", ConvertedBytes(short_file)},
+        {"SHORT.OLD", short_file}}},
+      {"a -y after the first name is a name",
+       {{"A.FON", kOldFile}},
+       {"-y", "a", "-y"},
+       kBanner + Converted("A.FON", "A.OLD") + Named("-Y.FON") + MustExist("-Y.FON") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", NewFile()}, {"A.OLD", kOldFile}}},
+      {"the last byte is read",
+       {{"NEW.FON", last_byte_set}},
+       {"-y", "new"},
+       kBanner + Converted("NEW.FON", "NEW.OLD") + Counted(1, 0, 0),
+       0,
+       {{"NEW.FON", ConvertedBytes(last_byte_set)}, {"NEW.OLD", last_byte_set}}},
+  };
+  for (const BatchRow& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    const RunResult run = RunFonconv(folder, row.args, "");
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// A file whose writing fails (a file-size limit, as `ulimit -f` sets) counts as failed, and the
+// next file is still tried.
+TEST(Batch, AFileWhoseWritingFailsCountsAsFailed) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
+  RunOptions options;
+  options.file_size_limit = 5000;
+  const RunResult run = RunFonconv(folder, {"-y", "a", "b"}, "", options);
+  EXPECT_EQ(run.output, kBanner + Named("A.FON") + "   Starting Conversion\r\n   Renaming A.FON\r\n" +
+                            "         to A.OLD\r\n   Writing  A.FON\r\n" + kWriteFailed +
+                            Named("B.FON") + "   Starting Conversion\r\n   Renaming B.FON\r\n" +
+                            "         to B.OLD\r\n   Writing  B.FON\r\n" + kWriteFailed +
+                            Counted(0, 0, 2));
+  EXPECT_EQ(run.status, 1);
 }
 
 // The rule stated once more, by hand, on entries made byte by byte: a file is 4.2 when every
@@ -165,49 +227,11 @@ std::string Shell(const std::string& command, int& status) {
   return output;
 }
 
-// Every kind of generated 4.x phonebook is converted, none refused; each conversion, given to
-// fonconv again, is refused and left as it is; --layout=4x converts them all the same.
-TEST(Guard, GeneratedFilesOfBothLayouts) {
-  ScratchFolder folder;
+// The guard on generated files: the 4.x phonebooks NAMES of the folder are converted in one
+// batch, none refused; each conversion, given to fonconv again, is refused and left as it is;
+// --layout=4x converts them all the same.
+void CheckTheGuardOn(const ScratchFolder& folder, const std::vector<std::string>& names) {
   const std::string dir = folder.path();
-  std::vector<std::string> names;
-  const auto add = [&](const std::string& name, const std::string& bytes) {
-    folder.Put({{name + ".FON", bytes}});
-    names.push_back(name);
-  };
-  add("ZERO", std::string(23600, '\0'));
-  add("SHORT", std::string(1000, '\0'));
-  add("OLD", kOldFile);
-  int status = 0;
-  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" + dir +
-            "/FULL.FON'",
-        status);
-  ASSERT_EQ(status, 0);
-  names.insert(names.end(), {"SAMPLE", "FULL"});
-  const std::string random_phonebook = BUILD_DIR "/bench/random_phonebook";
-  const bool have_random = std::filesystem::exists(random_phonebook);
-  if (have_random) {
-    for (int seed = 1; seed <= 40; ++seed) {
-      const std::string name = "RANDOM" + std::to_string(seed);
-      Shell(
-          "'" + random_phonebook + "' " + std::to_string(seed) + " '" + dir + "/" + name + ".FON'",
-          status);
-      ASSERT_EQ(status, 0);
-      names.push_back(name);
-    }
-  }
-  int corpus = 0;
-  for (const char* seeds : {SOURCE_DIR "/tests/fuzz/seeds/fuzz_convert_entry",
-                            BUILD_DIR "/tests/fuzz/fuzz_convert_entry-corpus",
-                            SOURCE_DIR "/build-fuzz/tests/fuzz/fuzz_convert_entry-corpus"}) {
-    if (!std::filesystem::is_directory(seeds)) continue;
-    for (const auto& file : std::filesystem::directory_iterator(seeds)) {
-      if (++corpus > 2000) break;
-      add("FUZZ" + std::to_string(corpus), ReadFileBytes(file.path()));
-    }
-  }
-  ASSERT_GT(corpus, 0);
-
   std::vector<std::string> args = {"-y"};
   args.insert(args.end(), names.begin(), names.end());
   const int count = static_cast<int>(names.size());
@@ -235,9 +259,61 @@ TEST(Guard, GeneratedFilesOfBothLayouts) {
   run = RunFonconv(folder, args, "");
   EXPECT_TRUE(run.output.ends_with(Counted(count, 0, 0)));
   EXPECT_EQ(run.status, 0);
-  if (!have_random)
-    GTEST_SKIP() << "no " << random_phonebook << ": the benchmarks (FONCONV_BENCHMARKS) are "
-                 << "not built, so random phonebooks were not among the files";
+}
+
+// Every kind of generated 4.x phonebook that every build has: the all-zero file, a short one,
+// the hand-made one, fonsample's two, and the fuzz targets' seeds (and the fuzz preset's corpus
+// when there is one).
+TEST(Guard, GeneratedFilesOfBothLayouts) {
+  ScratchFolder folder;
+  const std::string dir = folder.path();
+  std::vector<std::string> names;
+  const auto add = [&](const std::string& name, const std::string& bytes) {
+    folder.Put({{name + ".FON", bytes}});
+    names.push_back(name);
+  };
+  add("ZERO", std::string(23600, '\0'));
+  add("SHORT", std::string(1000, '\0'));
+  add("OLD", kOldFile);
+  int status = 0;
+  Shell("'" FONSAMPLE_BINARY "' '" + dir + "/SAMPLE.FON' && '" FONSAMPLE_BINARY "' --full '" + dir +
+            "/FULL.FON'",
+        status);
+  ASSERT_EQ(status, 0);
+  names.insert(names.end(), {"SAMPLE", "FULL"});
+  int corpus = 0;
+  for (const char* seeds : {SOURCE_DIR "/tests/fuzz/seeds/fuzz_convert_entry",
+                            BUILD_DIR "/tests/fuzz/fuzz_convert_entry-corpus",
+                            SOURCE_DIR "/build-fuzz/tests/fuzz/fuzz_convert_entry-corpus"}) {
+    if (!std::filesystem::is_directory(seeds)) continue;
+    for (const auto& file : std::filesystem::directory_iterator(seeds)) {
+      if (++corpus > 2000) break;
+      add("FUZZ" + std::to_string(corpus), ReadFileBytes(file.path()));
+    }
+  }
+  ASSERT_GT(corpus, 0);
+  CheckTheGuardOn(folder, names);
+}
+
+// The same on 40 random phonebooks (random texts, dates and separators), made by the
+// benchmarks' generator, which is built with the tests.
+TEST(Guard, RandomPhonebooks) {
+  const std::string random_phonebook = BUILD_DIR "/bench/random_phonebook";
+  if (!std::filesystem::exists(random_phonebook))
+    GTEST_SKIP() << "no " << random_phonebook << " (bench/random_phonebook.cpp) was built, so "
+                 << "there is no random phonebook to try";
+  ScratchFolder folder;
+  std::vector<std::string> names;
+  for (int seed = 1; seed <= 40; ++seed) {
+    const std::string name = "RANDOM" + std::to_string(seed);
+    int status = 0;
+    Shell("'" + random_phonebook + "' " + std::to_string(seed) + " '" + folder.path() + "/" +
+              name + ".FON'",
+          status);
+    ASSERT_EQ(status, 0);
+    names.push_back(name);
+  }
+  CheckTheGuardOn(folder, names);
 }
 
 struct OptionRow {
@@ -295,9 +371,9 @@ TEST(Options, OutputToAFullDevice) {
     std::string errors;
     int status;
   } rows[] = {
-      {"--version", "fonconv: standard output: No space left on device\n", 1},
-      {"-V", "fonconv: standard output: No space left on device\n", 1},
-      {"--help", "fonconv: standard output: No space left on device\n", 1},
+      {"--version", "fonconv: writing standard output: No space left on device\n", 1},
+      {"-V", "fonconv: writing standard output: No space left on device\n", 1},
+      {"--help", "fonconv: writing standard output: No space left on device\n", 1},
       {"phone", "", 0},
   };
   for (const auto& row : rows) {

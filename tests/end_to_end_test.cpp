@@ -120,11 +120,6 @@ TEST(EndToEnd, UnreadableAndReadOnlyPhoneFiles) {
   }
 }
 
-// A new file that stops at `size` bytes: the whole entries before, then part of the next.
-std::string CutNewFile(std::size_t size) {
-  return NewFile().substr(0, size);
-}
-
 TEST(EndToEnd, FileSizeLimitStopsTheWritingAtTheEntryThatMeetsIt) {
   for (long limit : {0L, 118L, 5000L, 23599L}) {
     ScratchFolder folder;
@@ -134,8 +129,8 @@ TEST(EndToEnd, FileSizeLimitStopsTheWritingAtTheEntryThatMeetsIt) {
     RunResult result = RunFonconv(folder, {"phone"}, "y", options);
     EXPECT_EQ(result.output, Writing("PHONE.FON", "PHONE.OLD") + kWriteFailed) << limit;
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", CutNewFile(static_cast<std::size_t>(limit))}, {"PHONE.OLD", kOldFile}}))
-        << limit;
+    // The new file, cut short under its temporary name, is removed: the old one keeps its name.
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}})) << limit;
     RunResult second = RunFonconv(folder, {"phone"}, "y");
     EXPECT_EQ(second.output, Accepted("PHONE.FON") + BackupExists("PHONE.OLD"));
   }
@@ -158,14 +153,15 @@ TEST(EndToEnd, FullDiskStopsTheWritingAtTheEntryThatMeetsIt) {
     Files after = folder.List();
     RunResult second = RunFonconv(folder, {"disk/phone"}, "y");
     umount(disk.c_str());
-    const std::size_t stored = static_cast<std::size_t>(free_pages * page);
     EXPECT_EQ(result.output, Writing("DISK/PHONE.FON", "DISK/PHONE.OLD") + kWriteFailed)
         << free_pages;
     EXPECT_EQ(result.status, 0);
+    // The backup is a second name, which takes no room; the new file, cut short where the disk
+    // was full, is removed.
     EXPECT_EQ(after, (Files{{"disk", "<dir>"},
-                            {"disk/PHONE.FON", CutNewFile(stored)},
+                            {"disk/PHONE.FON", kOldFile},
                             {"disk/PHONE.OLD", kOldFile}}))
-        << free_pages << " pages free: entry " << stored / 118 + 1 << " meets the full disk";
+        << free_pages << " pages free";
     EXPECT_EQ(second.output, Accepted("DISK/PHONE.FON") + BackupExists("DISK/PHONE.OLD"));
   }
 }

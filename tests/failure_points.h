@@ -26,18 +26,19 @@ struct FailurePoint {
 };
 
 // The two ways write k of the 200 can fail, with the system's error `error` and cut short to
-// half an entry: the entries before it are converted, then what the system stored of entry k;
-// the backup is whole, and a second run stops at it.
-inline void AddWriteFailures(std::vector<FailurePoint>& points, int k, const std::string& error) {
+// half an entry; the backup is whole, and a second run stops at it. Where the new file is
+// written under a temporary name (`in_place` false) it is removed, and the old file keeps its
+// name and bears the backup name too; written in place, the entries before k are converted,
+// then what the system stored of entry k.
+inline void AddWriteFailures(std::vector<FailurePoint>& points, int k, const std::string& error,
+                             bool in_place = false) {
   const std::string failed = Writing(kName, kBackup) + kWriteFailed;
   const std::string refusal = Accepted(kName) + BackupExists(kBackup);
   const std::size_t before = static_cast<std::size_t>(k - 1) * 118;
-  points.push_back({"write:" + std::to_string(k) + ":" + error,
-                    failed,
-                    {{"PHONE.FON", NewFile().substr(0, before)}, {"PHONE.OLD", kOldFile}},
-                    refusal});
-  points.push_back({"write:" + std::to_string(k) + ":short",
-                    failed,
-                    {{"PHONE.FON", NewFile().substr(0, before + 59)}, {"PHONE.OLD", kOldFile}},
-                    refusal});
+  auto after = [&](std::size_t stored) {
+    return in_place ? Files{{"PHONE.FON", NewFile().substr(0, stored)}, {"PHONE.OLD", kOldFile}}
+                    : Files{{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}};
+  };
+  points.push_back({"write:" + std::to_string(k) + ":" + error, failed, after(before), refusal});
+  points.push_back({"write:" + std::to_string(k) + ":short", failed, after(before + 59), refusal});
 }

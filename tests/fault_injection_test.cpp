@@ -15,13 +15,29 @@
 
 namespace {
 
+// The swapped lines when the file found could not be given its name back.
+std::string NotRenamedBack(const std::string& reason) {
+  return "   PHONE.FON was changed or replaced by another program after it was read,\r\n"
+         "   and it could not be renamed back from PHONE.OLD: " +
+         reason + "\r\n   The file has not been changed.\r\n";
+}
+
 // Every failure point of a run on a phonebook of 200 whole entries, with what it must leave.
 // The calls come in this order: the folder's open (a second one when it cannot be read); the
-// backup's scan of the folder (a rewind and two reads of its entries); the phone file's scan, with
-// the query of the one entry that matches; the open of the phone file, its status, one read of
-// all its entries (more when the system gives fewer bytes than asked) and its close; the rename,
-// the folder's sync; the create, the new file's owner and mode, the folder's sync; 200 writes, the
-// new file's sync and its close.
+// backup's scan of the folder (a rewind and two reads of its entries); the phone file's scan,
+// with the query of the one entry that matches; the open of the phone file, its status, one read
+// of all its entries (more when the system gives fewer bytes than asked) and its close; the
+// backup name's link, the folder's sync; the create of the new file under its temporary name,
+// its lock, owner and mode; 200 writes, the new file's sync; the exchange of the two names; the
+// proof that the displaced file is the one read (an open, its status, one read, its close, and
+// the status of the two names that must be one file); the temporary name's removal, the
+// folder's sync, and the new file's close. Where there are no hard links the backup name is a
+// rename, proven the same way, and the new file takes the freed name by a no-replace rename;
+// where names cannot be exchanged the phone file moves to a private name, is proven there, and
+// the new file is linked into its name.
+//
+// No failure leaves a part of a phonebook under the phone file's name: the old file keeps it,
+// with the backup name as a second name once the link is made, and the new file is removed.
 std::vector<FailurePoint> AllFailurePoints() {
   const std::string read_failed = Accepted(kName) + "   Starting Conversion\r\n" +
                                   Unchanged("   Error reading PHONE.FON: Input/output error");
@@ -29,8 +45,12 @@ std::vector<FailurePoint> AllFailurePoints() {
   const std::string complete = Complete(kName, kBackup);
   const std::string missing = Accepted(kName) + MustExist(kName);
   const std::string rename_failed = "   Error renaming PHONE.FON to PHONE.OLD: ";
+  const std::string create_failed = Progress(kName, kBackup) + kWriteFailed;
+  const std::string write_failed = Writing(kName, kBackup) + kWriteFailed;
+  const std::string swapped = Progress(kName, kBackup) + Swapped(kName, kBackup);
   const Files backup_only = {{"PHONE.OLD", kOldFile}};
-  const Files created_empty = {{"PHONE.FON", ""}, {"PHONE.OLD", kOldFile}};
+  const Files both_old = {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}};
+  const std::string temporary = ".PHONE.FON.fonconv-new.tmp", aside = ".PHONE.FON.fonconv-old.tmp";
   std::vector<FailurePoint> points;
   // A folder that cannot be opened holds no file. One that cannot be read is opened to name
   // files from, and one that cannot be listed is asked for the exact name alone: here that
@@ -40,7 +60,7 @@ std::vector<FailurePoint> AllFailurePoints() {
   for (const char* scan : {"rewind:1", "scan:1", "scan:2", "rewind:2", "scan:3", "scan:4"})
     points.push_back({std::string(scan) + ":EIO", complete, kConverted, backup_refusal});
   points.push_back({"query:1:EIO", missing, kBefore, complete});
-  // A backup whose query fails counts as absent; the rename to another spelling goes ahead.
+  // A backup whose query fails counts as absent; the link to another spelling goes ahead.
   points.push_back({"query:1:EIO",
                     complete,
                     {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {"phone.old", "b"}},
@@ -52,52 +72,85 @@ std::vector<FailurePoint> AllFailurePoints() {
                     kBefore, complete});
   points.push_back({"status:1:EIO", read_failed, kBefore, complete});
   points.push_back({"read:1:EIO", read_failed, kBefore, complete});
-  // A read that brings fewer bytes than asked is continued where it stopped.
+  // A read interrupted by a signal, or that brings fewer bytes than asked, is continued.
+  points.push_back({"read:1:EINTR", complete, kConverted, backup_refusal});
   points.push_back({"read:1:short", complete, kConverted, backup_refusal});
   points.push_back(
       {"read:1:short,read:2:short,read:3:short", complete, kConverted, backup_refusal});
   points.push_back({"read:1:short,read:2:EIO", read_failed, kBefore, complete});
   // A failed close of the file that was only read loses nothing and is not acted upon.
   points.push_back({"close:1:EIO", complete, kConverted, backup_refusal});
-  points.push_back({"rename:1:EACCES",
+  // The backup name cannot be given: nothing is created.
+  points.push_back({"link:1:EACCES", Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
+                    kBefore, complete});
+  points.push_back({"link:1:EEXIST", Progress(kName, kBackup) + Unchanged(rename_failed + "File exists"),
+                    kBefore, complete});
+  // No hard links: the old file is renamed to the backup name, proven to be the file read, and
+  // the new file takes the freed name by a no-replace rename, or a link where there is none.
+  for (const char* no_link : {"link:1:EPERM", "link:1:EOPNOTSUPP", "link:1:EPERM,rename:2:EINVAL"})
+    points.push_back({no_link, complete, kConverted, backup_refusal});
+  points.push_back({"link:1:EPERM,rename:1:EINVAL",
+                    Progress(kName, kBackup) + Unchanged(rename_failed + "Operation not permitted"),
+                    kBefore, complete});
+  points.push_back({"link:1:EPERM,rename:1:EACCES",
                     Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
                     kBefore, complete});
-  // A backup that cannot be checked to be the file that was read gets its name back.
-  points.push_back(
-      {"check:1:EIO", Progress(kName, kBackup) + Swapped(kName, kBackup), kBefore, complete});
-  // Where the file system lacks the no-replace rename: a link, then the old name removed.
-  points.push_back({"rename:1:EINVAL", complete, kConverted, backup_refusal});
-  points.push_back({"rename:1:ENOSYS", complete, kConverted, backup_refusal});
-  points.push_back(
-      {"rename:1:EINVAL,link:1:EXDEV",
-       Progress(kName, kBackup) + Unchanged(rename_failed + "Invalid cross-device link"), kBefore,
-       complete});
-  points.push_back({"rename:1:EINVAL,unlink:1:EACCES",
-                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
-                    kBefore, complete});
-  // Neither name can be removed: the old file stays whole under both, and the backup test
-  // stops a second run.
-  points.push_back({"rename:1:EINVAL,unlink:1:EACCES,unlink:2:EACCES",
-                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
-                    {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}},
+  points.push_back({"link:1:EPERM,open:2:EIO", swapped, kBefore, complete});
+  points.push_back({"link:1:EPERM,read:2:EIO", swapped, kBefore, complete});
+  points.push_back({"link:1:EPERM,open:2:EIO,rename:2:EACCES",
+                    Progress(kName, kBackup) + NotRenamedBack("Permission denied"), backup_only,
                     backup_refusal});
+  points.push_back({"link:1:EPERM,sync:1:EIO", create_failed, backup_only, backup_refusal});
+  points.push_back({"link:1:EPERM,write:7:ENOSPC", write_failed, backup_only, backup_refusal});
+  // Something took the freed name before the new file: it is left alone.
+  points.push_back({"link:1:EPERM,rename:2:EEXIST", create_failed, backup_only, backup_refusal});
   // A failed sync is reported as a failed write is.
-  points.push_back(
-      {"sync:1:EIO", Progress(kName, kBackup) + kWriteFailed, backup_only, backup_refusal});
-  points.push_back(
-      {"create:1:ENOSPC", Progress(kName, kBackup) + kWriteFailed, backup_only, backup_refusal});
+  points.push_back({"sync:1:EIO", create_failed, both_old, backup_refusal});
+  points.push_back({"create:1:ENOSPC", create_failed, both_old, backup_refusal});
+  // A file system without locks is no failure.
+  points.push_back({"lock:1:EOPNOTSUPP", complete, kConverted, backup_refusal});
   // An owner the process may not give is no failure; permission bits that cannot be set are.
   points.push_back({"owner:1:EPERM", complete, kConverted, backup_refusal});
   points.push_back({"owner:1:EPERM,owner:2:EPERM", complete, kConverted, backup_refusal});
-  points.push_back(
-      {"mode:1:EPERM", Progress(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
-  points.push_back(
-      {"sync:2:EIO", Writing(kName, kBackup) + kWriteFailed, created_empty, backup_refusal});
+  points.push_back({"mode:1:EPERM", create_failed, both_old, backup_refusal});
   for (int k = 1; k <= 200; ++k) AddWriteFailures(points, k, "ENOSPC");
-  points.push_back(
-      {"sync:3:EIO", Writing(kName, kBackup) + kWriteFailed, kConverted, backup_refusal});
+  points.push_back({"sync:2:EIO", write_failed, both_old, backup_refusal});
+  points.push_back({"exchange:1:EIO", write_failed, both_old, backup_refusal});
+  // The displaced file cannot be proven to be the one read: the names are exchanged back, and
+  // the backup name, a second name of the file back at its name, is removed.
+  for (const char* unproven : {"open:2:EIO", "status:2:EIO", "read:2:EIO", "check:1:EIO", "check:2:EIO"})
+    points.push_back({unproven, swapped, kBefore, complete});
+  // They cannot be exchanged back: the new file keeps the name, the file found the temporary one.
+  points.push_back({"open:2:EIO,exchange:2:EIO",
+                    Progress(kName, kBackup) + NotRenamedBack("Input/output error"),
+                    {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {temporary, kOldFile}},
+                    backup_refusal});
+  // A temporary name that cannot be removed is a second name of the backup.
+  points.push_back({"unlink:1:EIO", complete,
+                    {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {temporary, kOldFile}},
+                    backup_refusal});
+  points.push_back({"close:2:EIO", complete, kConverted, backup_refusal});
+  points.push_back({"sync:3:EIO", write_failed, kConverted, backup_refusal});
   // A failed close of the new file drops the closing lines; all 200 entries are written.
-  points.push_back({"close:2:EIO", Writing(kName, kBackup), kConverted, backup_refusal});
+  points.push_back({"close:3:EIO", Writing(kName, kBackup), kConverted, backup_refusal});
+  // No exchange of names: the phone file moves to a private name, is proven there, and the new
+  // file is linked into its name, which refuses a name taken meanwhile.
+  for (const char* no_exchange : {"exchange:1:EINVAL", "exchange:1:ENOSYS", "exchange:1:EINVAL,rename:1:EINVAL"})
+    points.push_back({no_exchange, complete, kConverted, backup_refusal});
+  points.push_back({"exchange:1:EINVAL,rename:1:EINVAL,rename:2:EACCES", write_failed, both_old,
+                    backup_refusal});
+  points.push_back({"exchange:1:EINVAL,open:2:EIO", swapped, kBefore, complete});
+  points.push_back({"exchange:1:EINVAL,open:2:EIO,link:2:EEXIST",
+                    Progress(kName, kBackup) + NotRenamedBack("File exists"),
+                    {{"PHONE.OLD", kOldFile}, {aside, kOldFile}}, backup_refusal});
+  points.push_back({"exchange:1:EINVAL,link:2:EEXIST", create_failed, backup_only, backup_refusal});
+  points.push_back({"exchange:1:EINVAL,link:2:EIO", write_failed, both_old, backup_refusal});
+  // A temporary file left by a run that was killed is removed; one that a live run holds is not.
+  points.push_back({"", complete, kConverted, backup_refusal,
+                    {{"PHONE.FON", kOldFile}, {temporary, "half a conversion"}}});
+  points.push_back({"lock:1:EWOULDBLOCK", create_failed,
+                    {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}, {temporary, "live"}},
+                    backup_refusal, {{"PHONE.FON", kOldFile}, {temporary, "live"}}});
   return points;
 }
 
@@ -163,11 +216,12 @@ TEST(FaultInjection, BreakInEveryPhase) {
       {"read:1:pause", reading, kBefore},
       {"read:1:short,read:2:pause", reading, kBefore},
       {"close:1:pause", reading, kBefore},
-      {"rename:1:pause", after_close, kConverted},
+      {"link:1:pause", after_close, kConverted},
       {"create:1:pause", after_close, kConverted},
       {"write:1:pause", after_close, kConverted},
       {"write:200:pause", after_close, kConverted},
-      {"close:2:pause", after_close, kConverted},
+      {"exchange:1:pause", after_close, kConverted},
+      {"close:3:pause", after_close, kConverted},
   };
   for (const Phase& phase : phases) {
     ScratchFolder folder;

@@ -8,10 +8,15 @@
 //                     makes it as usual).
 //   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line; a sync
 //                     also says what it was of: "sync folder" or "sync file".
+//
+// The writes to standard output and standard error (the console, the companions' output and
+// messages) go through the same write call, but are made as they come: never planned, counted
+// or logged, so that "write:N" is the N-th write of a file.
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -41,11 +46,13 @@ enum Operation {
   kUnlink,
   kClose,
   kCheck,
+  kExchange,
+  kLock,
   kOperationCount
 };
 const char* const kOperationNames[kOperationCount] = {
     "folder", "open",  "create", "status", "query", "rewind", "scan",  "read", "write",
-    "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check"};
+    "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check", "exchange", "lock"};
 constexpr int kShort = -1;
 constexpr int kPause = -2;
 
@@ -71,7 +78,8 @@ int ErrorNamed(const char* name) {
   } kErrors[] = {{"EIO", EIO},       {"ENOSPC", ENOSPC}, {"EACCES", EACCES}, {"EROFS", EROFS},
                  {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR}, {"EBADF", EBADF},   {"EINVAL", EINVAL},
                  {"ENOSYS", ENOSYS}, {"EXDEV", EXDEV},   {"EPERM", EPERM},   {"EEXIST", EEXIST},
-                 {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"short", kShort},  {"pause", kPause}};
+                 {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"EINTR", EINTR},   {"EOPNOTSUPP", EOPNOTSUPP},
+                 {"EWOULDBLOCK", EWOULDBLOCK}, {"short", kShort}, {"pause", kPause}};
   for (const auto& e : kErrors)
     if (std::strcmp(e.name, name) == 0) return e.value;
   return EIO;
@@ -192,6 +200,8 @@ ssize_t SysRead(int descriptor, void* buffer, size_t size) {
   return read(descriptor, buffer, size);
 }
 ssize_t SysWrite(int descriptor, const void* buffer, size_t size) {
+  if (descriptor == STDOUT_FILENO || descriptor == STDERR_FILENO)
+    return write(descriptor, buffer, size);
   int fault = Planned(kWrite);
   if (fault == kShort) return write(descriptor, buffer, size / 2);
   if (fault > 0) {
@@ -223,6 +233,10 @@ int SysRenameReplacing(int folder, const char* from, const char* to) {
   if (Fails(kRename)) return -1;
   return renameat(folder, from, folder, to);
 }
+int SysExchange(int folder, const char* first, const char* second) {
+  if (Fails(kExchange)) return -1;
+  return renameat2(folder, first, folder, second, RENAME_EXCHANGE);
+}
 int SysLink(int folder, const char* from, const char* to) {
   if (Fails(kLink)) return -1;
   return linkat(folder, from, folder, to, 0);
@@ -230,6 +244,10 @@ int SysLink(int folder, const char* from, const char* to) {
 int SysUnlink(int folder, const char* name) {
   if (Fails(kUnlink)) return -1;
   return unlinkat(folder, name, 0);
+}
+int SysLock(int descriptor, int how) {
+  if (Fails(kLock)) return -1;
+  return flock(descriptor, how);
 }
 // A failed close still closes, as the system's own does.
 int SysClose(int descriptor) {

@@ -540,15 +540,25 @@ class SafeWrite : public ::testing::Test {
         Shell(folder_, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status, 0);
     made_ = Bytes(folder_, "s.fon");
   }
-  void Reset() { folder_.Put({{"out.fon", "old"}}); }
+  void Reset() {
+    std::remove((folder_.path() + "/.out.fon.fonconv-new.tmp").c_str());
+    folder_.Put({{"out.fon", "old"}});
+  }
   // After a run: the output is the old file or the whole new one, and no temporary file is left.
-  void ExpectNoPart(const std::string& what, int status) {
+  // A temporary name whose removal failed after the new file took the name (`left`) holds the
+  // old file, and says so.
+  void ExpectNoPart(const std::string& what, int status, const std::string& errors = "") {
     const std::string out = Bytes(folder_, "out.fon");
     EXPECT_TRUE(out == "old" || out == made_) << what << ": " << out.size() << " bytes";
     if (status == 0) {
       EXPECT_EQ(out, made_) << what;
     }
-    const Files files = folder_.List();
+    Files files = folder_.List();
+    if (errors.find("the temporary file .out.fon.fonconv-new.tmp could not be removed") !=
+        std::string::npos) {
+      EXPECT_EQ(files[".out.fon.fonconv-new.tmp"], "old") << what;
+      files.erase(".out.fon.fonconv-new.tmp");
+    }
     EXPECT_EQ(files.size(), 3u) << what << ": " << files.rbegin()->first;
   }
   ScratchFolder folder_;
@@ -558,11 +568,16 @@ class SafeWrite : public ::testing::Test {
 TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile) {
   Reset();
   const std::vector<std::string> logged = CallsOfARun(folder_);
-  // The folder; the lookup; the create; the mode; the write; the sync; the close; the rename;
-  // the folder's sync; its close.
-  EXPECT_EQ(logged,
-            (std::vector<std::string>{"folder", "query", "create", "mode", "write", "sync file",
-                                      "close", "rename", "sync folder", "close"}));
+  // The input's open, its reads to its end (64 KiB at a time, and the one that finds the end)
+  // and its close, through the same seam; then the folder; the lookup of the name itself; the
+  // create under the temporary name, its lock, owner and mode; the write; the sync; the
+  // exchange of the names; the proof that the displaced file is the one looked at (an open, its
+  // status, its close); the removal of its temporary name; the folder's sync; the new file's
+  // close and the folder's.
+  EXPECT_EQ(logged, (std::vector<std::string>{"open", "read", "read", "read", "close", "folder",
+                                              "check", "create", "lock", "owner", "mode", "write",
+                                              "sync file", "exchange", "open", "status", "close",
+                                              "unlink", "sync folder", "close", "close"}));
   const std::vector<std::string> calls = NumberedCalls(logged);
   int failures = 0;
   for (const std::string& call : calls) {
@@ -571,13 +586,16 @@ TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile)
       RunResult run = RunFonconv(folder_, {"--force", "in.json", "-o", "out.fon"}, "",
                                  Faulty(call + ":" + what));
       const std::string fault = call + ":" + what;
-      ExpectNoPart(fault, run.status);
+      ExpectNoPart(fault, run.status, run.errors);
       if (run.status != 0) {
         ++failures;
         EXPECT_EQ(run.status, 1) << fault;
         EXPECT_EQ(run.errors.rfind("fonbuild: ", 0), 0u) << fault;
-        EXPECT_NE(run.errors.find(std::string(what) == "ENOSPC" ? "No space left on device"
-                                                                : "Input/output error"),
+        // A proof that cannot be made (its open or status failing) is told as such.
+        const bool proof = call == "open:2" || call == "status:1";
+        EXPECT_NE(run.errors.find(proof ? "could not be proven"
+                                  : std::string(what) == "ENOSPC" ? "No space left on device"
+                                                                  : "Input/output error"),
                   std::string::npos)
             << fault << ": " << run.errors;
       }
@@ -623,6 +641,54 @@ TEST_F(SafeWrite, AFileMadeMeanwhileIsNotReplaced) {
   EXPECT_EQ(run.errors, "fonbuild: new.fon exists; --force replaces it\n");
   EXPECT_EQ(Bytes(folder_, "new.fon"), "theirs");
   EXPECT_EQ(folder_.List().size(), 3u);
+}
+
+// The one protection policy for a file written in place of another: a symbolic link at the
+// output is refused with or without --force (nothing written through it, it stays), only the
+// 0777 bits of the replaced file carry over, and its owner and group stay where the runner may
+// give them (as root: a user's 0600 file stays the user's, readable by them).
+TEST_F(SafeWrite, ASymbolicLinkAtTheOutputIsRefusedWithOrWithoutForce) {
+  folder_.Put({{"target.fon", "target bytes"}, {"out.fon", "-> target.fon"}});
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args = {"in.json", "-o", "out.fon"};
+    if (force) args.insert(args.begin(), "--force");
+    RunResult run = Build(folder_, args);
+    EXPECT_EQ(run.status, 1) << force;
+    EXPECT_EQ(run.errors,
+              "fonbuild: out.fon is a symbolic link, and is not written through or replaced, with "
+              "or without --force\n")
+        << force;
+    const Files files = folder_.List();
+    EXPECT_EQ(files.at("out.fon"), "-> target.fon") << force;
+    EXPECT_EQ(files.at("target.fon"), "target bytes") << force;
+    EXPECT_EQ(files.size(), 4u) << force;
+  }
+}
+
+TEST_F(SafeWrite, OnlyThePermissionBitsCarryOverAndTheOwnerStays) {
+  const bool root = geteuid() == 0;
+  struct Row {
+    mode_t mode, made;
+  } rows[] = {{0600, 0600}, {0644, 0644}, {04755, 0755}, {06775, 0775}, {01666, 0666}};
+  for (const Row& row : rows) {
+    Reset();
+    const std::string out = folder_.path() + "/out.fon";
+    if (root) {
+      ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(out.c_str(), row.mode), 0);
+    RunResult run = Build(folder_, {"--force", "in.json", "-o", "out.fon"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    struct stat made {};
+    ASSERT_EQ(lstat(out.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, row.made) << std::oct << row.mode;
+    if (root) {
+      EXPECT_EQ(made.st_uid, 65534u) << std::oct << row.mode;
+      EXPECT_EQ(made.st_gid, 65534u) << std::oct << row.mode;
+    }
+    EXPECT_EQ(Bytes(folder_, "out.fon"), made_);
+  }
+  if (!root) GTEST_SKIP() << "modes checked; another user's file needs root";
 }
 
 TEST(FonbuildFullDisk, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {

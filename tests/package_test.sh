@@ -39,6 +39,8 @@ if command -v man >/dev/null; then
   grep -q -- "--converted" <<<"$page" || fail "man fondump"
   page=$(MANWIDTH=80 man -M "$scratch/prefix/share/man" fonsample 2>/dev/null)
   grep -q -- "--odd" <<<"$page" || fail "man fonsample"
+  page=$(MANWIDTH=80 man -M "$scratch/prefix/share/man" fonbuild 2>/dev/null)
+  grep -q -- "--force" <<<"$page" || fail "man fonbuild"
 fi
 changelog=$(zcat "$scratch/prefix/share/doc/fonconv/changelog.gz")
 changelog_version=$(head -1 <<<"$changelog" | sed -n 's/^fonconv (\([^)-]*\)\(-[^)]*\)\{0,1\}).*/\1/p')
@@ -66,7 +68,11 @@ done
 dpkg-deb --extract "$deb" "$scratch/root"
 usage=$("$scratch/root/usr/bin/fonconv" </dev/null)
 grep -q "Valmora 4.x --> 4.2  Phone File Converter" <<<"$usage" || fail "the package's fonconv"
-"$scratch/root/usr/bin/fondump" --help >/dev/null
+"$scratch/root/usr/bin/fonsample" "$scratch/phone.fon"
+"$scratch/root/usr/bin/fondump" -q --json "$scratch/phone.fon" |
+  "$scratch/root/usr/bin/fonbuild" - -o "$scratch/back.fon"
+cmp -s "$scratch/phone.fon" "$scratch/back.fon" ||
+  fail "the package's fondump and fonbuild do not give fonsample's phonebook back"
 copyright=$(head -1 "$scratch/root/usr/share/doc/fonconv/copyright")
 [ "$copyright" = "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
   fail "the copyright file is not machine-readable"

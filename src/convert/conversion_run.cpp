@@ -5,16 +5,19 @@
 #include <string_view>
 
 #include "convert/convert_entry.h"
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
+#include "platform/name_hazards.h"
 #include "platform/pending_io_error.h"
 #include "platform/record_file.h"
+#include "platform/replace_file.h"
 #include "platform/signals.h"
 #include "platform/system_error_text.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
+#include "support/name_patterns.h"
 #include "support/text.h"
 
 namespace {
@@ -28,6 +31,7 @@ const Text255& PhoneFileName = Names.phone_file_name;
 const Text255& BackupName = Names.backup_name;
 FileProtection NewFileProtection;  // the old file's owner, group and permission bits
 FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
+NamedFile CheckedFile;             // the file the name led to when it was checked
 
 // The options, words before the first name: -y or --yes converts every name without asking,
 // --layout=4x converts a file that looks like version 4.2 all the same.
@@ -118,10 +122,9 @@ std::uint16_t ReadEntryTable() {
   return failure;
 }
 
-// Said when no new file was completed. The backup holds the old phonebook. The new file holds
-// the entries written before the failure, if it was created at all: when the backup's name
-// could not be synced, or the create failed, the phonebook's name is left free and there is no
-// new file.
+// Said when no new file was completed: the old phonebook keeps its name and bears the backup
+// name too (or, where the file system has no hard links, the backup name alone), and the new
+// file is gone (replace_file.h).
 void ReportWriteFailed() {
   WriteLine("   Error trying to create the new FON.  Check disk space");
   WriteLine("   for a possible full disk.");
@@ -163,7 +166,7 @@ void TakeOptions(int argc, char** argv, int& next) {
 int ShownStatus() {
   const std::uint16_t failure = ConsoleWriteError();
   if (failure == 0) return 0;
-  ErrorWrite("fonconv: standard output: ");
+  ErrorWrite("fonconv: writing standard output: ");
   ErrorWrite(SystemErrorText(failure));
   ErrorWrite("\n");
   return 1;
@@ -235,6 +238,47 @@ bool AskToContinue() {
   return true;
 }
 
+// True when nothing stands against converting the file the name found (NameHazard); else the
+// lines that say why, and nothing is touched. With standard output the file itself, the lines
+// go to standard error: on the console they would go into the phonebook.
+bool NameIsSafe() {
+  switch (CheckNamedFile(Names.folder, Names.phone_on_disk.chars, CheckedFile)) {
+    case NameHazard::kNone:
+      return true;
+    case NameHazard::kOthersLink:
+      Write("The file ");
+      Write(PhoneFileName);
+      WriteLine(" is a link that another user made to a file that is not theirs.");
+      WriteLine("It is not followed: convert the file it leads to by its own name.");
+      return false;
+    case NameHazard::kOutputIsTheFile:
+      ErrorWrite("fonconv: standard output is the phone file itself: the console's lines would\n");
+      ErrorWrite("fonconv: go into the phonebook. Send the output to another file to continue.\n");
+      return false;
+    case NameHazard::kErrorOutputIsTheFile:
+      Write("The file ");
+      Write(PhoneFileName);
+      WriteLine(" is where this run's error output goes: its messages would");
+      WriteLine("go into the phonebook. Send the error output to another file to continue.");
+      return false;
+  }
+  return false;
+}
+
+// The file read must be the one the name led to when it was checked: a link changed in
+// between may lead anywhere.
+bool ReadWhatWasChecked() {
+  if (CheckedFile.number == 0 ||
+      (PhoneFileIdentity.device == CheckedFile.device &&
+       PhoneFileIdentity.number == CheckedFile.number))
+    return true;
+  Write("   Error reading ");
+  Write(PhoneFileName);
+  WriteLine(": it was replaced by another program while it was checked");
+  StopUnchanged();
+  return false;
+}
+
 // True when no backup is in the way and the phone file is there, found once.
 bool CheckFiles() {
   OpenPhoneFolder(Names);
@@ -247,7 +291,7 @@ bool CheckFiles() {
   }
   switch (FindPhoneFile(Names)) {
     case PhoneFileSearch::kFound:
-      return true;
+      return NameIsSafe();
     case PhoneFileSearch::kAmbiguous:
       Write("The name ");
       Write(PhoneFileName);
@@ -299,58 +343,92 @@ void ShowRenaming() {
 
 // What the rename and the writing did, for the lines that tell it once they are over.
 struct FileWork {
-  std::uint16_t rename_failure = 0;  // the rename's error code, or 0
-  bool swapped = false;              // the backup proved not to be the file that was read
+  std::uint16_t rename_failure = 0;  // the backup name's error code, or 0
+  bool moved = false;    // the old file was renamed to its backup name (no hard links here)
+  bool swapped = false;  // the file at the name proved not to be the file that was read
   std::uint16_t rename_back_failure = 0;
   bool renamed = false;  // the old file bears the backup name, which is synced
-  bool created = false;  // the new file exists under the phone file's name
-  bool written = false;  // every entry written and the new file synced
+  bool created = false;  // the new file exists, to be written
+  bool written = false;  // every entry written and synced, and the new file bears the name
   bool closed = false;
 };
 
-// The old file becomes the backup, its new name synced. False when the rename failed, the file
-// was swapped, or the sync failed: then nothing is created. Shows nothing.
+// What the phone file's name must still hold for the new file to take its place: the file that
+// was read, byte for byte, with its backup name a second name of it (unless it was moved there).
+ReplacedFile FileThatWasRead(bool moved) {
+  ReplacedFile read;
+  read.absent = moved;
+  read.identity = PhoneFileIdentity;
+  read.bytes = EntryTable[0].bytes;
+  read.size = PhoneFileIdentity.size < kPhoneFileSize ? PhoneFileIdentity.size : kPhoneFileSize;
+  read.backup = moved ? nullptr : Names.backup_on_disk.chars;
+  return read;
+}
+
+// The old file gets the backup name as a second name, synced; where the file system has no hard
+// links it is renamed there, and must prove to be the file that was read, or it gets its name
+// back. False when that failed, the file was swapped, or the sync failed: then nothing is
+// created. Shows nothing.
 bool RenameToBackup(FileWork& work) {
-  RenameInFolder(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
+  AddBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars, work.moved);
   work.rename_failure = TakePendingIoError();
   if (work.rename_failure != 0) return false;
-  // Another program may have put something else at the name after the read (a file renamed
-  // onto it, a link, a folder) or cut the file short: the backup must be the file that was
-  // read, or it gets its name back, and nothing is created. The rename back replaces nothing.
-  if (!NameIsFile(Names.folder, Names.backup_on_disk.chars, PhoneFileIdentity)) {
-    work.swapped = true;
-    RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
-    work.rename_back_failure = TakePendingIoError();
-    SyncFolder(Names.folder);
-    TakePendingIoError();  // the names are as they were; nothing is left to keep
-    return false;
+  if (work.moved) {
+    ReplacedFile read = FileThatWasRead(false);
+    read.backup = nullptr;
+    if (!NameHoldsFile(Names.folder, Names.backup_on_disk.chars, read)) {
+      work.swapped = true;
+      RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
+      work.rename_back_failure = TakePendingIoError();
+      SyncFolder(Names.folder);
+      TakePendingIoError();  // the names are as they were; nothing is left to keep
+      return false;
+    }
   }
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
   work.renamed = TakePendingIoError() == 0;
   return work.renamed;
 }
 
-// Creates the new file under the freed name and writes each entry converted, in file order,
-// each into a cleared buffer; the file synced before its close. Shows nothing.
-void WriteNewFile(FileWork& work) {
-  // The rename has just freed the name; the create takes it only while nothing else has.
-  RecordFile new_file;
-  CreateRecordFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
-  work.created = TakePendingIoError() == 0;
-  if (!work.created) return;
-  SyncFolder(Names.folder);  // the new file's name
-  if (TakePendingIoError() != 0) return;
+// Writes each entry converted, in file order, each into a cleared buffer, syncs the new file
+// and puts it at the phone file's name. True when it bears the name, synced.
+bool WriteEntries(NewFile& new_file, FileWork& work) {
   for (std::size_t i = 0; i < EntryCount; ++i) {
     NewEntryBuffer = PhoneEntry42{};
     ConvertEntry(EntryTable[i], NewEntryBuffer);
-    WriteRecord(new_file, NewEntryBuffer.bytes, EntrySize);
-    if (TakePendingIoError() != 0) return;
+    WriteRecord(new_file.file, NewEntryBuffer.bytes, EntrySize);
+    if (TakePendingIoError() != 0) return false;
   }
   // "Conversion Complete" promises entries that a power loss cannot take back.
-  SyncRecordFile(new_file);
-  if (TakePendingIoError() != 0) return;
-  work.written = true;
-  CloseRecordFile(new_file);
+  FinishNewFile(new_file);
+  if (TakePendingIoError() != 0) return false;
+  const Placement placement =
+      PlaceNewFile(new_file, Names.folder, Names.phone_on_disk.chars, FileThatWasRead(work.moved));
+  const bool synced = TakePendingIoError() == 0;
+  switch (placement.outcome) {
+    case PlaceOutcome::kPlaced:
+      return synced;
+    case PlaceOutcome::kChanged:
+      work.swapped = true;
+      work.rename_back_failure = placement.put_back_failure;
+      return false;
+    case PlaceOutcome::kTaken:
+      work.created = false;  // told as a create that found the name taken
+      return false;
+    case PlaceOutcome::kFailed:
+      return false;
+  }
+  return false;
+}
+
+// The new file is written under a temporary name and takes the phone file's name whole, or not
+// at all: a failure leaves the old file under its name, and no new file. Shows nothing.
+void WriteNewFile(FileWork& work) {
+  NewFile new_file;
+  CreateNewFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
+  work.created = TakePendingIoError() == 0;
+  if (work.created) work.written = WriteEntries(new_file, work);
+  CloseNewFile(new_file, Names.folder);
   work.closed = TakePendingIoError() == 0;
 }
 
@@ -415,11 +493,10 @@ void ShowFileWork(const FileWork& work) {
 
 enum class Outcome { kConverted, kRefused, kFailed };
 
-// One phone file, from its name on the command line to its transcript's last line.
-Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
-  if (!TakePhoneFileName(status, argument) || !AskToContinue() || !CheckFiles())
-    return Outcome::kRefused;
-  if (!ReadPhoneFile()) return Outcome::kFailed;
+// The phone file that PhoneFileName names, from the question to its transcript's last line.
+Outcome ConvertNamedFile() {
+  if (!AskToContinue() || !CheckFiles()) return Outcome::kRefused;
+  if (!ReadPhoneFile() || !ReadWhatWasChecked()) return Outcome::kFailed;
   if (!GuardLayout()) return Outcome::kRefused;
   ShowRenaming();
   // From here until the new file is closed the files are between two states: a request to end
@@ -433,7 +510,7 @@ Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
   ReleaseTermination();
   ShowFileWork(work);
   // A failed close is not told, though every entry is written and synced: it counts as failed.
-  return work.closed ? Outcome::kConverted : Outcome::kFailed;
+  return work.written && work.closed ? Outcome::kConverted : Outcome::kFailed;
 }
 
 // Before the next file of a batch: nothing of the last one is left (its folder, its entries,
@@ -443,6 +520,103 @@ void ForgetPhoneFile() {
   CloseFolder(Names.folder);
   Names = PhoneFileNames{};
   for (PhoneEntry4x& entry : EntryTable) entry = PhoneEntry4x{};
+}
+
+// Where the program expands wildcards itself (Windows), a PhoneFileName with * or ? in its
+// last component stands for the phone files it matches; elsewhere the shell has expanded them.
+bool IsPattern(const Text255& name) {
+  return ProgramExpandsWildcards() && HoldsWildcard(name);
+}
+
+// Finds the phone files that the pattern `pattern` matches; false, with the refusal shown,
+// when it matches none, or more than can be taken.
+bool ExpandPhoneFilePattern(const Text255& pattern, PatternMatches& matches) {
+  ExpandPattern(pattern, matches);
+  if (matches.too_long) {
+    RefuseTooLongName();
+    return false;
+  }
+  if (matches.count > 0) return true;
+  ConsoleLineEnd();
+  if (matches.too_many) {
+    Write("The name ");
+    Write(pattern);
+    WriteLine(" matches more files than FONCONV takes at once.");
+    WriteLine("Give the names of fewer files at a time.");
+    return false;
+  }
+  Write("No file matches the name ");
+  Write(pattern);
+  WriteLine(".");
+  return false;
+}
+
+// The next match of the pattern expanded last, as PhoneFileName: the pattern ends in .FON, so
+// each match does too.
+void NameMatchedFile(std::size_t index) {
+  NamePhoneFile(Names, UpperText(MatchedName(index)));
+}
+
+// The outcomes of a batch's files.
+struct Tally {
+  std::size_t converted = 0, refused = 0, failed = 0;
+  void Add(Outcome outcome) {
+    switch (outcome) {
+      case Outcome::kConverted:
+        ++converted;
+        break;
+      case Outcome::kRefused:
+        ++refused;
+        break;
+      case Outcome::kFailed:
+        ++failed;
+        break;
+    }
+  }
+};
+
+// One name of the command line after -y: a phone file, or a pattern that stands for each of
+// the files it matches, in turn. A pattern that matches none is one refusal.
+void ConvertEachMatch(ArgumentStatus status, std::string_view argument, Tally& tally) {
+  if (!TakePhoneFileName(status, argument)) {
+    tally.Add(Outcome::kRefused);
+    return ForgetPhoneFile();
+  }
+  if (!IsPattern(PhoneFileName)) {
+    tally.Add(ConvertNamedFile());
+    return ForgetPhoneFile();
+  }
+  const Text255 pattern = PhoneFileName;
+  ForgetPhoneFile();
+  PatternMatches matches;
+  if (!ExpandPhoneFilePattern(pattern, matches)) return tally.Add(Outcome::kRefused);
+  for (std::size_t i = 0; i < matches.count; ++i) {
+    NameMatchedFile(i);
+    tally.Add(ConvertNamedFile());
+    ForgetPhoneFile();
+  }
+}
+
+// Without -y one file is converted: a pattern must match exactly one.
+void ConvertOneName(ArgumentStatus status, std::string_view argument) {
+  if (!TakePhoneFileName(status, argument)) return;
+  if (IsPattern(PhoneFileName)) {
+    const Text255 pattern = PhoneFileName;
+    PatternMatches matches;
+    if (!ExpandPhoneFilePattern(pattern, matches)) return;
+    if (matches.count > 1) {
+      ConsoleLineEnd();
+      Write("The name ");
+      Write(pattern);
+      WriteLine(" matches several files, and FONCONV converts one at a time.");
+      Write("To convert each of them in turn, give -y first: FONCONV -y ");
+      Write(pattern);
+      ConsoleLineEnd();
+      return;
+    }
+    NameMatchedFile(0);
+  }
+  ConvertNamedFile();
 }
 
 void WriteCount(std::size_t count, std::string_view what) {
@@ -459,32 +633,20 @@ void WriteCount(std::size_t count, std::string_view what) {
 // -y: every name converted in turn, one refused or failed not stopping the others; a last line
 // counts them. 0 only when every file was converted.
 int ConvertEveryName(int argc, char** argv, int next) {
-  std::size_t converted = 0, refused = 0, failed = 0;
+  Tally tally;
   std::string_view argument;
   ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
   if (status == ArgumentStatus::kNone) {
     ShowUsage();
     return 1;
   }
-  for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument)) {
-    switch (ConvertPhoneFile(status, argument)) {
-      case Outcome::kConverted:
-        ++converted;
-        break;
-      case Outcome::kRefused:
-        ++refused;
-        break;
-      case Outcome::kFailed:
-        ++failed;
-        break;
-    }
-    ForgetPhoneFile();
-  }
-  WriteCount(converted, " converted, ");
-  WriteCount(refused, " refused, ");
-  WriteCount(failed, " failed");
+  for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument))
+    ConvertEachMatch(status, argument, tally);
+  WriteCount(tally.converted, " converted, ");
+  WriteCount(tally.refused, " refused, ");
+  WriteCount(tally.failed, " failed");
   ConsoleLineEnd();
-  return refused == 0 && failed == 0 ? 0 : 1;
+  return tally.refused == 0 && tally.failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -509,6 +671,6 @@ int RunConversion(int argc, char** argv) {
   // Without -y only the first name counts, and every way out ends with status 0.
   std::string_view argument;
   const ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
-  ConvertPhoneFile(status, argument);
+  ConvertOneName(status, argument);
   return 0;
 }

@@ -12,8 +12,9 @@
 #include <cstdint>
 #include <string_view>
 
-// Installs the break handler and ignores SIGPIPE and SIGXFSZ (StartSignals); the handlers that
-// put the terminal back come with key mode. Called once at start, before any output.
+// Installs the break handler (CatchBreak); the handlers that put the terminal back come with
+// key mode. Called once at start, before any output (after StartProcess, which has SIGPIPE
+// and SIGXFSZ ignored).
 void StartConsole();
 
 void ConsoleWrite(std::string_view text);
@@ -27,8 +28,9 @@ void ConsoleLineEnd();
 void ConsoleHostLineEnd();
 
 // The system's error code (as SystemErrorText words it) of the first write to standard output
-// that failed, or 0. Such a write never stops a conversion; the version and the usage text
-// report it.
+// that failed, or 0: a reader that went away gives EPIPE (never SIGPIPE), a full disk ENOSPC,
+// a standard output closed at start EBADF. Such a write never stops a conversion; the version
+// and the usage text report it ("fonconv: writing standard output: REASON", status 1).
 std::uint16_t ConsoleWriteError();
 
 // Writes ASCII text to standard error, as it stands: the note that standard output failed.

@@ -9,11 +9,12 @@
 
 #include "platform/file_system.h"
 
-// What a file made in place of another is given of it: its owner, its group and its permission
-// bits, as plain numbers. A system that has no such notions ignores them.
+// What a file made in place of another is given of it (replace_file.h): its owner, its group
+// and its permission bits, as plain numbers; an owner or group of -1 is left as the system
+// makes it. A system that has no such notions ignores them.
 struct FileProtection {
-  std::uint32_t owner = 0;
-  std::uint32_t group = 0;
+  std::uint32_t owner = static_cast<std::uint32_t>(-1);
+  std::uint32_t group = static_cast<std::uint32_t>(-1);
   std::uint32_t permissions = 0600;
 };
 
@@ -28,13 +29,6 @@ struct RecordFile {
 // with EISDIR, a pipe, device or socket with kNotRegularFileError. A file whose status cannot
 // be read fails too, since a file made in its place could not be given its protection.
 void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name);
-
-// Creates the file `name` in `folder` for writing. Fails when anything bears that name, a
-// link included, so that nothing existing is emptied or written through a link. The new file
-// gets `protection`: the owner and group as far as the process may give them, the permission
-// bits exactly (failing when they cannot be set).
-void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
-                      const FileProtection& protection);
 
 // Reads the next `size` bytes into `record`, going on after a partial read until the record
 // is whole or the file ends. At the end of the file the bytes read stay in the buffer and

@@ -11,6 +11,8 @@ enum class WriteStatus {
   kWritten,
   kExists,      // something bears the name, and replacing was not asked for
   kNotRegular,  // the name is a folder, a device or another thing that is no regular file
+  kSymbolicLink,  // the name is a symbolic link: never written through, nor replaced
+  kChanged,     // another program replaced the file meanwhile: it is left, nothing written
   kFailed,      // a call failed: `step` and `error` say which and why
 };
 
@@ -22,10 +24,13 @@ struct WriteOutcome {
   std::string temporary;
 };
 
-// Writes `size` bytes as the file `path`: under a temporary name in the same folder, synced,
-// then renamed onto `path`, and the folder synced, so that a break, a full disk or a crash
-// leaves what `path` held or the whole new file, never a part. A file `path` names is replaced
-// only when `replace` is set; its permission bits carry over. The temporary file is removed on
-// every way out: a failure, and a signal that ends the process while it exists.
+// Writes `size` bytes as the file `path` by the durable replace of replace_file.h: under a
+// temporary name in the same folder, synced, then put at `path` in one step, and the folder
+// synced, so that a break, a kill, a full disk or a power loss leaves what `path` held or the
+// whole new file, never a part. A file `path` names is replaced only when `replace` is set; its
+// owner and group carry over where the process may give them, and its 0777 permission bits
+// (never set-user-ID, set-group-ID or sticky). A symbolic link at `path` is refused, replacing
+// or not. The temporary file is removed on every way out: a failure, and a signal that ends
+// the process while it exists; one left by a process that was killed is removed by the next.
 WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size,
                              bool replace);

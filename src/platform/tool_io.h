@@ -57,8 +57,11 @@ inline std::size_t NextInputRead(InputSize& size, std::uint8_t* into, std::size_
 }
 
 // Writes `bytes` to standard output, whole, continuing a write that stores part. False, with
-// the system's reason, when it cannot (a full disk, a closed pipe); the bytes may then be
-// written in part.
+// the system's reason, when it cannot: a full disk, a reader that went away (EPIPE: every
+// program ignores SIGPIPE from the start, StartProcess, so this never ends the program), a
+// standard output closed at start (EBADF); the bytes may then be written in part. A program
+// whose output is its product then says "PROGRAM: writing standard output: REASON" and ends
+// with status 1 (WriteOutput of tools/tool_command.h).
 bool WriteStandardOutput(std::string_view bytes, std::string& reason);
 
 // Writes `text`, a message, to standard error. A message that cannot be written is lost: there
@@ -72,6 +75,8 @@ enum class NewFileResult {
 };
 
 // Creates the file `name`, which must not exist yet (an existing file is never replaced), and
-// writes `bytes` into it. A file written in part is removed. kFailed, with the system's reason,
-// when it cannot be created or written whole.
+// writes `bytes` into it, synced. A file written in part is removed, on every failure (the
+// write, the sync, the close), and a signal waits from the create until the file is whole or
+// removed (HoldTermination), so no part is ever left under the name. kFailed, with the
+// system's reason, when it cannot be created or written whole.
 NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::string& reason);

@@ -55,7 +55,7 @@ std::vector<FailurePoint> FailurePoints() {
   // A read that brings fewer bytes than asked is continued where it stopped.
   points.push_back({"read:1:short", complete, kConverted, backup_refusal});
   points.push_back({"read:1:short,read:2:ERROR_CRC", read_failed, kBefore, complete});
-  for (int k : {1, 2, 100, 200}) AddWriteFailures(points, k, "ERROR_DISK_FULL");
+  for (int k : {1, 2, 100, 200}) AddWriteFailures(points, k, "ERROR_DISK_FULL", true);
   return points;
 }
 

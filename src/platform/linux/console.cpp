@@ -9,6 +9,8 @@
 #include <climits>
 #include <ctime>
 
+#include "platform/linux/standard_output.h"
+#include "platform/linux/write_all.h"
 #include "platform/locale_text.h"
 #include "platform/pending_io_error.h"
 #include "platform/process_exit.h"
@@ -27,24 +29,17 @@ std::uint8_t queued_scan_code = 0;
 bool scan_code_queued = false;
 
 constexpr std::uint8_t kEscape = 0x1B;
-// How long the bytes of one key (an escape sequence, a character of several bytes) may stand
-// apart; a lone Escape waits this long.
+// How long the bytes of an escape sequence may stand apart; a lone Escape waits this long.
 constexpr int kSequenceGapMs = 50;
 constexpr int kWaitForEver = -1;
 
 std::uint16_t write_error = 0;  // the errno of the first failed write, or 0
 
-void WriteAll(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {  // a closed output must not stop the conversion
-      if (write_error == 0) write_error = static_cast<std::uint16_t>(written < 0 ? errno : EIO);
-      return;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
+// Standard output, whole. A closed output (a pipe without a reader, a full disk, `>&-`) must
+// not stop the conversion: the first write that fails is only noted.
+void WriteOutput(const char* data, std::size_t size) {
+  const int error = StandardOutputClosedAtStart() ? EBADF : WriteAll(STDOUT_FILENO, data, size);
+  if (write_error == 0) write_error = static_cast<std::uint16_t>(error);
 }
 
 // True for the bytes that a terminal in 8-bit mode takes as C1 controls (0x9B begins a
@@ -62,7 +57,7 @@ void WriteText(std::string_view text) {
         const auto byte = static_cast<std::uint8_t>(c);
         return byte < 0x80 || (LocaleTextIsAscii() && !IsC1Control(byte));
       })) {
-    WriteAll(text.data(), text.size());
+    WriteOutput(text.data(), text.size());
     return;
   }
   char buffer[256];
@@ -80,16 +75,16 @@ void WriteText(std::string_view text) {
       buffer[used++] = '?';
     }
     if (used > sizeof buffer - MB_LEN_MAX) {
-      WriteAll(buffer, used);
+      WriteOutput(buffer, used);
       used = 0;
     }
   }
-  WriteAll(buffer, used);
+  WriteOutput(buffer, used);
 }
 
 void ActOnBreak() {
   if (!BreakRequested()) return;
-  WriteAll("^C\r\n", 4);
+  WriteOutput("^C\r\n", 4);
   EndProcess(255);
 }
 
@@ -146,8 +141,12 @@ void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
 // code-page-437 form in `key`; false for a character that code page 437 lacks. Bytes that
 // begin no character give their first byte as the code-page-437 character it is (a lone 0x98
 // is ÿ), and the bytes after it are read again as the next keys. On a terminal a key is one
-// keystroke, whose bytes arrive together: bytes that begin a character and stop short of its
-// end, or that a byte not of it cuts short, are a part of one character, and give nothing.
+// keystroke however its bytes arrive: bytes that begin a character and stop short of its end,
+// or that a byte not of it cuts short, are a part of one character, and give nothing. The rest
+// of a character is waited for as long as it takes, on a terminal as from a pipe: its bytes may
+// arrive apart (a slow link, a terminal that writes them one by one), and the continuation
+// bytes of a character whose first byte came alone belong to that keystroke, never a key of
+// their own (the last byte of Ø alone would be code page 437's ÿ, which answers Y).
 bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
   std::uint8_t bytes[MB_LEN_MAX] = {first};
   std::size_t count = 1;
@@ -158,8 +157,7 @@ bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
       case KeyBytes::kNoCp437Form:
         return false;
       case KeyBytes::kIncomplete:
-        if (count < MB_LEN_MAX &&
-            ReadByte(bytes[count], input_is_terminal ? kSequenceGapMs : kWaitForEver) == 1) {
+        if (count < MB_LEN_MAX && ReadByte(bytes[count], kWaitForEver) == 1) {
           ++count;
           continue;
         }
@@ -327,7 +325,7 @@ Escape ReadEscapeSequence(std::uint8_t& scan_code) {
 }  // namespace
 
 void StartConsole() {
-  StartSignals();
+  CatchBreak();
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -348,12 +346,7 @@ std::uint16_t ConsoleWriteError() {
 }
 
 void ErrorWrite(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<std::size_t>(written));
-  }
+  WriteAll(STDERR_FILENO, text.data(), text.size());  // a message that fails is lost
 }
 
 bool ConsoleReadKey(std::uint8_t& key) {

@@ -73,6 +73,11 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind) {
   return true;
 }
 
+// Linux gives files no second name.
+bool FindByShortName(const Folder&, const char*, DiskName&) {
+  return false;
+}
+
 // The run's folder descriptor is read from its first entry at every visit, so it serves any
 // number of them.
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
@@ -94,30 +99,21 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
   }
 }
 
-// renameat2 would be the whole story, but some file systems lack RENAME_NOREPLACE; there a hard
-// link under the new name (which also refuses a taken name) followed by removing the old name
-// does the same.
-bool NameIsFile(const Folder& folder, const char* name, const FileIdentity& identity) {
-  struct stat status {};
-  if (SysLinkStatus(DescriptorOf(folder), name, status) != 0) return false;
-  // A phone file that is a symbolic link was read through it: the link must still lead to the
-  // file that was read.
-  if (S_ISLNK(status.st_mode) && SysEntryStatus(DescriptorOf(folder), name, status) != 0)
-    return false;
-  return S_ISREG(status.st_mode) && IdentityOf(status) == identity;
+bool VisitFolderNames(const Folder& folder, FolderNamesVisitor visit, void* context) {
+  struct Names {
+    FolderNamesVisitor visit;
+    void* context;
+  } names{visit, context};
+  return VisitFolder(
+      folder,
+      [](const char* name, void* given) {
+        static_cast<Names*>(given)->visit(name, nullptr, static_cast<Names*>(given)->context);
+      },
+      &names);
 }
 
 void RenameInFolder(const Folder& folder, const char* from, const char* to) {
-  const int descriptor = DescriptorOf(folder);
-  if (SysRenameNoReplace(descriptor, from, to) == 0) return;
-  if (errno != EINVAL && errno != ENOSYS) return RecordSystemError();
-  if (SysLink(descriptor, from, to) != 0) return RecordSystemError();
-  if (SysUnlink(descriptor, from) != 0) {
-    int cause = errno;
-    SysUnlink(descriptor, to);
-    errno = cause;
-    RecordSystemError();
-  }
+  if (SysRenameNoReplace(DescriptorOf(folder), from, to) != 0) RecordSystemError();
 }
 
 // Some file systems cannot sync a folder and say EINVAL, and a folder opened without read

@@ -16,13 +16,6 @@ int DescriptorOf(const RecordFile& file) {
   return static_cast<int>(file.descriptor);
 }
 
-// Owner and group as far as the process may set them: another user's file, converted by root,
-// stays its owner's; a user may still give it a group of their own. Neither is a failure.
-void GiveOwner(int descriptor, const FileProtection& protection) {
-  if (SysSetOwner(descriptor, protection.owner, protection.group) == 0) return;
-  SysSetOwner(descriptor, static_cast<uid_t>(-1), protection.group);
-}
-
 }  // namespace
 
 // Non-blocking, so that a pipe put in the file's place cannot hang the open; the status then
@@ -47,19 +40,6 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
     return;
   }
   SysClose(descriptor);  // nothing is read from what is no regular file
-}
-
-// The mode given at the create is only the narrowest one until the permission bits are set:
-// the umask narrows that, while the old file's bits are to be copied exactly. Owner first, as
-// a change of owner clears the set-user-ID bit that a mode may carry.
-void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
-                      const FileProtection& protection) {
-  const int descriptor = SysCreateFile(static_cast<int>(folder.handle), name,
-                                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (descriptor < 0) return RecordSystemError();
-  file.descriptor = descriptor;
-  GiveOwner(descriptor, protection);
-  if (SysSetMode(descriptor, protection.permissions) != 0) RecordSystemError();
 }
 
 void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {

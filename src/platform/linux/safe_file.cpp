@@ -11,18 +11,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/linux/ending_signals.h"
 #include "platform/linux/system_calls.h"
+#include "platform/linux/write_all.h"
+#include "platform/pending_io_error.h"
+#include "platform/replace_file.h"
 
 namespace {
 
 // The temporary file a signal must remove, while there is one: its folder and name.
 volatile sig_atomic_t pending_folder = -1;
-char pending_name[64];
-
-// The signals that end a process by default, and that end it here only after the temporary
-// file is gone.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGTERM, SIGALRM,
-                                  SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
+char pending_name[kDiskNameCapacity + 1];
 
 void RemovePendingAndEnd(int signal_number) {
   if (pending_folder >= 0) unlinkat(pending_folder, pending_name, 0);
@@ -30,23 +29,24 @@ void RemovePendingAndEnd(int signal_number) {
   raise(signal_number);
 }
 
-// Installs the handler for each ending signal that is not ignored (as under nohup, where it
-// stays ignored). A write past the file-size limit and a reader gone fail as errors instead.
+// Installs the handler for each signal that ends a process (the platform's one list) and is
+// not ignored (as under nohup, where it stays ignored). A write past the file-size limit and a
+// reader gone fail as errors instead: every program ignores SIGXFSZ and SIGPIPE from the start.
+void GuardAgainstSignal(int signal_number) {
+  struct sigaction current {};
+  if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = RemovePendingAndEnd;
+  action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
+  sigfillset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
 void GuardAgainstSignals() {
   static bool guarded = false;
   if (guarded) return;
   guarded = true;
-  for (int signal_number : kEndingSignals) {
-    struct sigaction current {};
-    if (sigaction(signal_number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
-    struct sigaction action {};
-    action.sa_handler = RemovePendingAndEnd;
-    action.sa_flags = static_cast<int>(SA_RESETHAND | SA_NODEFER);
-    sigfillset(&action.sa_mask);
-    sigaction(signal_number, &action, nullptr);
-  }
-  signal(SIGXFSZ, SIG_IGN);
-  signal(SIGPIPE, SIG_IGN);
+  ForEachEndingSignal(GuardAgainstSignal);
 }
 
 // Holds the ending signals back while the temporary file and its record change together.
@@ -54,8 +54,7 @@ class SignalsHeld {
  public:
   SignalsHeld() {
     sigset_t held;
-    sigemptyset(&held);
-    for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
+    HeldSignals(held);
     sigprocmask(SIG_BLOCK, &held, &before_);
   }
   ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -66,21 +65,6 @@ class SignalsHeld {
   sigset_t before_;
 };
 
-bool WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = SysWrite(descriptor, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
 WriteOutcome Failed(const char* step, int error) {
   WriteOutcome outcome;
   outcome.status = WriteStatus::kFailed;
@@ -89,22 +73,38 @@ WriteOutcome Failed(const char* step, int error) {
   return outcome;
 }
 
-// Removes the temporary file after a failure, and closes the folder.
-WriteOutcome GiveUp(int folder, WriteOutcome outcome) {
+WriteOutcome WithStatus(WriteStatus status) {
+  WriteOutcome outcome;
+  outcome.status = status;
+  return outcome;
+}
+
+// The permission bits of a new file that replaces none: 0666 less the umask, as for any file.
+std::uint32_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+// The new file is closed, and its temporary name removed unless it took the name; the folder
+// closed. The signal handler no longer has a file to remove.
+WriteOutcome Finish(NewFile& file, const Folder& folder, WriteOutcome outcome) {
   {
     SignalsHeld held;
-    if (pending_folder >= 0 && SysUnlink(folder, pending_name) != 0 && errno != ENOENT) {
-      outcome.left_behind = true;
-      outcome.temporary = pending_name;
-    }
+    CloseNewFile(file, folder);
     pending_folder = -1;
   }
-  SysClose(folder);
+  TakePendingIoError();  // the file is written and synced, or the outcome says why not
+  SysClose(static_cast<int>(folder.handle));
   return outcome;
 }
 
 }  // namespace
 
+// The write is the durable replace of replace_file.h: a temporary file in the same folder
+// (created 0600, given the replaced file's owner, group and 0777 bits), written, synced, and
+// put at the name in one step that proves it displaced the file looked at, then the folder
+// synced.
 WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size,
                              bool replace) {
   GuardAgainstSignals();
@@ -114,73 +114,87 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   if (*name == '\0') return Failed("opening the file", EISDIR);
   std::string folder_path = slash == nullptr ? "." : std::string(path, slash);
   if (folder_path.empty()) folder_path = "/";
-  const int folder =
+  const int descriptor =
       SysOpenFolder(AT_FDCWD, folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return Failed("opening its folder", errno);
+  if (descriptor < 0) return Failed("opening its folder", errno);
+  Folder folder;
+  folder.handle = descriptor;
 
-  mode_t mode = 0666;  // less the umask, as for any new file
-  bool keep_mode = false;
+  // What bears the name now, itself: a symbolic link is refused, with or without replacing, so
+  // that no link leads the write, or the permission bits, to another file.
+  ReplacedFile replaced;
+  replaced.absent = true;
+  replaced.whole_identity = false;  // the file was looked at, not read: its device and number
+  FileProtection protection;
+  protection.permissions = NewFileMode();
   struct stat status {};
-  if (SysEntryStatus(folder, name, status) == 0) {
-    WriteOutcome outcome;
-    if (!S_ISREG(status.st_mode)) {
-      outcome.status = WriteStatus::kNotRegular;
-    } else if (!replace) {
-      outcome.status = WriteStatus::kExists;
+  if (SysLinkStatus(descriptor, name, status) == 0) {
+    const WriteStatus refusal = S_ISLNK(status.st_mode)    ? WriteStatus::kSymbolicLink
+                                : !S_ISREG(status.st_mode) ? WriteStatus::kNotRegular
+                                : !replace                 ? WriteStatus::kExists
+                                                           : WriteStatus::kWritten;
+    if (refusal != WriteStatus::kWritten) {
+      SysClose(descriptor);
+      return WithStatus(refusal);
     }
-    if (outcome.status != WriteStatus::kWritten) {
-      SysClose(folder);
-      return outcome;
-    }
-    mode = status.st_mode & 07777;
-    keep_mode = true;
+    replaced.absent = false;
+    replaced.identity = IdentityOf(status);
+    protection.owner = status.st_uid;
+    protection.group = status.st_gid;
+    protection.permissions = status.st_mode & 0777;
   } else if (errno != ENOENT) {
     const int reason = errno;
-    SysClose(folder);
+    SysClose(descriptor);
     return Failed("looking it up", reason);
   }
 
-  int file = -1;
-  for (unsigned attempt = 0; file < 0 && attempt < 100; ++attempt) {
-    SignalsHeld held;
-    std::snprintf(pending_name, sizeof pending_name, ".fonbuild-%ld-%u.tmp",
-                  static_cast<long>(getpid()), attempt);
-    file = SysCreateFile(folder, pending_name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         mode);
-    if (file >= 0) pending_folder = folder;
-    if (file < 0 && errno != EEXIST) break;
-  }
-  if (file < 0) {
-    const int reason = errno;
-    SysClose(folder);
-    return Failed("creating a temporary file in its folder", reason);
-  }
-  const char* step = nullptr;
-  if (keep_mode && SysSetMode(file, mode) != 0) {
-    step = "giving it the permissions of the file it replaces";
-  } else if (!WriteAll(file, bytes, size)) {
-    step = "writing";
-  } else if (SysSync(file) != 0) {
-    step = "syncing";
-  }
-  int reason = errno;
-  if (SysClose(file) != 0 && step == nullptr) step = "closing", reason = errno;
-  if (step != nullptr) return GiveUp(folder, Failed(step, reason));
-
+  NewFile file;
   {
     SignalsHeld held;
-    const int renamed = replace ? SysRenameReplacing(folder, pending_name, name)
-                                : SysRenameNoReplace(folder, pending_name, name);
-    if (renamed != 0) {
-      const int why = errno;
-      WriteOutcome outcome = Failed("renaming the temporary file to it", why);
-      if (!replace && why == EEXIST) outcome.status = WriteStatus::kExists;  // made meanwhile
-      return GiveUp(folder, outcome);
+    CreateNewFile(file, folder, name, protection);
+    if (file.own) {
+      std::memcpy(pending_name, file.temporary.chars, sizeof pending_name);
+      pending_folder = descriptor;
     }
-    pending_folder = -1;
   }
+  if (const std::uint16_t failure = TakePendingIoError(); failure != 0) {
+    return Finish(file, folder,
+                  Failed(file.own ? "giving it the permissions of the file it replaces"
+                                  : "creating a temporary file in its folder",
+                         failure));
+  }
+  if (const int error = WriteAll(static_cast<int>(file.file.descriptor), bytes, size); error != 0)
+    return Finish(file, folder, Failed("writing", error));
+  FinishNewFile(file);
+  if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
+    return Finish(file, folder, Failed("syncing", failure));
+
   WriteOutcome outcome;
-  if (SysSync(folder) != 0) outcome = Failed("syncing its folder (the file is written)", errno);
-  SysClose(folder);
-  return outcome;
+  {
+    SignalsHeld held;
+    const Placement placement = PlaceNewFile(file, folder, name, replaced);
+    const std::uint16_t failure = TakePendingIoError();
+    switch (placement.outcome) {
+      case PlaceOutcome::kPlaced:
+        if (placement.removal_failure != 0) {
+          outcome = Failed("removing the file it replaced (the file is written)",
+                           placement.removal_failure);
+          outcome.left_behind = true;
+          outcome.temporary = file.temporary.chars;
+        } else if (failure != 0) {
+          outcome = Failed("syncing its folder (the file is written)", failure);
+        }
+        break;
+      case PlaceOutcome::kTaken:
+        outcome = WithStatus(WriteStatus::kExists);  // made meanwhile
+        break;
+      case PlaceOutcome::kChanged:
+        outcome = WithStatus(WriteStatus::kChanged);
+        break;
+      case PlaceOutcome::kFailed:
+        outcome = Failed("renaming the temporary file to it", failure);
+        break;
+    }
+  }
+  return Finish(file, folder, outcome);
 }

@@ -5,25 +5,29 @@
 
 #include <cerrno>
 
+#include "platform/linux/ending_signals.h"
 #include "platform/linux/terminal_mode.h"
 
 namespace {
 
 volatile sig_atomic_t break_requested = 0;
 
-// The requests to end that come from outside, at any moment: these are held while the files
-// are between two states. The faults of the program itself (SIGSEGV and the like, and SIGABRT
-// from abort) are not: they must end it where they happen. A fault signal that another process
-// sends (kill -ABRT, kill -SEGV) is no fault of this one, but a request to end like any other,
-// and is held as they are; only the handler can tell the two apart, so these signals are not
-// blocked but noted, and acted on when the files are no longer between two states.
-sigset_t held_signals;
-volatile sig_atomic_t termination_held = 0;
-volatile sig_atomic_t held_fault_signal = 0;  // a fault signal sent from outside meanwhile
+// The signals whose default action ends the process, the real-time ones aside (their numbers
+// are the C library's to give): the requests to end (a kill, a hangup, the break, timers,
+// limits, power), and the fault signals (4 to 8, 11 and 31), which the system raises for a
+// fault of the program itself and any other process may send. SIGPIPE and SIGXFSZ end no
+// program here: they are ignored from the start.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
+// The fault signals among them.
+constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
+// The terminal's stop signals (SIGSTOP, which no program can block, aside).
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-constexpr int kRequestsToEnd[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGIO,   SIGSTKFLT};
-constexpr int kFaults[] = {SIGABRT, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Set while termination is held: the mask to put back, and whether it is held.
+sigset_t mask_before_hold;
+bool termination_held = false;
 
 void SetDisposition(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr) {
   struct sigaction action {};
@@ -37,27 +41,11 @@ void OnBreak(int) {
 }
 
 // Leaves the terminal as it was found, then ends as the signal ends: the default action runs
-// as soon as the handler returns.
+// as soon as the handler returns (or, for a fault of the program, at once again).
 void OnEnd(int signal_number) {
   RestoreTerminal();
   SetDisposition(signal_number, SIG_DFL);
   raise(signal_number);
-}
-
-// Sent by another process (kill, sigqueue, tgkill), and not raised by the kernel for a fault of
-// this one, nor by the process itself (abort).
-bool SentFromOutside(const siginfo_t* info) {
-  const bool sent =
-      info->si_code == SI_USER || info->si_code == SI_QUEUE || info->si_code == SI_TKILL;
-  return sent && info->si_pid != getpid();
-}
-
-void OnFault(int signal_number, siginfo_t* info, void*) {
-  if (termination_held && SentFromOutside(info)) {
-    held_fault_signal = signal_number;
-    return;
-  }
-  OnEnd(signal_number);
 }
 
 void OnStop(int) {
@@ -88,30 +76,46 @@ void Catch(int signal_number, void (*handler)(int)) {
   if (previous.sa_handler == SIG_IGN) sigaction(signal_number, &previous, nullptr);
 }
 
+void CatchToEnd(int signal_number) {
+  if (signal_number != SIGINT) Catch(signal_number, OnEnd);  // the break has its own
+}
+
 }  // namespace
+
+void ForEachEndingSignal(void (*act)(int signal_number)) {
+  for (int signal_number : kEndingSignals) act(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    act(signal_number);
+}
+
+void HeldSignals(sigset_t& held) {
+  sigemptyset(&held);
+  for (int signal_number : kEndingSignals) sigaddset(&held, signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    sigaddset(&held, signal_number);
+  for (int signal_number : kStopSignals) sigaddset(&held, signal_number);
+  sigaddset(&held, SIGCONT);  // its handler puts key mode back, and would interrupt a call
+}
 
 void StartSignals() {
   sigset_t all, before;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &before);
-  Catch(SIGINT, OnBreak);
-  // A reader that went away must not end the run between the rename and the new file, and a
-  // file-size limit must fail the write (EFBIG) rather than end the run unreported.
+  // A reader that went away fails the write (EPIPE), and a file-size limit fails it (EFBIG),
+  // rather than ending the program unreported, between the rename and the new file above all.
   SetDisposition(SIGPIPE, SIG_IGN);
   SetDisposition(SIGXFSZ, SIG_IGN);
-  for (int signal_number : kFaults) {
-    struct sigaction action {
-    }, previous{};
-    sigemptyset(&action.sa_mask);
-    action.sa_sigaction = OnFault;
-    action.sa_flags = SA_SIGINFO;
-    sigaction(signal_number, &action, &previous);
-    if (previous.sa_handler == SIG_IGN) sigaction(signal_number, &previous, nullptr);
-  }
-  sigemptyset(&held_signals);
-  for (int signal_number : kRequestsToEnd) sigaddset(&held_signals, signal_number);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-    sigaddset(&held_signals, signal_number);
+  // A fault signal ends the program as its default action does, whatever a runtime of the
+  // build (a sanitizer) would make of it, and puts back a terminal in key mode first.
+  for (int signal_number : kFaultSignals) Catch(signal_number, OnEnd);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+void CatchBreak() {
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  Catch(SIGINT, OnBreak);
   sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
@@ -125,9 +129,7 @@ bool EnterGuardedKeyMode() {
   const bool terminal = EnterKeyMode();
   if (terminal && !guarded) {
     guarded = true;
-    for (int signal_number : kRequestsToEnd) Catch(signal_number, OnEnd);
-    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-      Catch(signal_number, OnEnd);
+    ForEachEndingSignal(CatchToEnd);
     Catch(SIGTSTP, OnStop);
     SetDisposition(SIGCONT, OnContinue);
   }
@@ -140,12 +142,16 @@ bool BreakRequested() {
 }
 
 void HoldTermination() {
-  sigprocmask(SIG_BLOCK, &held_signals, nullptr);
-  termination_held = 1;
+  if (termination_held) return;
+  sigset_t held;
+  HeldSignals(held);
+  sigprocmask(SIG_BLOCK, &held, &mask_before_hold);
+  termination_held = true;
 }
 
+// The signals that came meanwhile act as the mask is put back, before the call returns.
 void ReleaseTermination() {
-  termination_held = 0;
-  sigprocmask(SIG_UNBLOCK, &held_signals, nullptr);
-  if (held_fault_signal != 0) OnEnd(held_fault_signal);
+  if (!termination_held) return;
+  termination_held = false;
+  sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr);
 }

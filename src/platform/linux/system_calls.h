@@ -25,8 +25,10 @@ int SysSetOwner(int descriptor, uid_t owner, gid_t group);             // fchown
 int SysSetMode(int descriptor, mode_t mode);                           // fchmod
 int SysRenameNoReplace(int folder, const char* from, const char* to);  // renameat2
 int SysRenameReplacing(int folder, const char* from, const char* to);  // renameat
+int SysExchange(int folder, const char* first, const char* second);    // renameat2, exchanging
 int SysLink(int folder, const char* from, const char* to);             // linkat, not following
 int SysUnlink(int folder, const char* name);                           // unlinkat
+int SysLock(int descriptor, int how);  // flock
 int SysClose(int descriptor);
 
 // The identity of the file a status describes: its device, inode, size and modification time

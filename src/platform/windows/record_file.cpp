@@ -65,17 +65,6 @@ void OpenRecordFile(RecordFile& file, const Folder& folder, const char* name) {
   file.identity = IdentityOf(information);
 }
 
-void CreateRecordFile(RecordFile& file, const Folder& folder, const char* name,
-                      const FileProtection& protection) {
-  file.descriptor = -1;
-  if (!JoinFolderPath(folder, name, path)) return RecordIoError(ERROR_INVALID_NAME);
-  const DWORD attributes =
-      (protection.permissions & 0222) == 0 ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL;
-  HANDLE handle = SysCreateFile(path.chars, attributes);
-  if (handle == INVALID_HANDLE_VALUE) return RecordSystemError();
-  file.descriptor = reinterpret_cast<std::intptr_t>(handle);
-}
-
 void ReadRecord(RecordFile& file, std::uint8_t* record, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {

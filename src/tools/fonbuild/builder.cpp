@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "base/cp437_unicode.h"
+#include "base/little_endian.h"
+#include "model/layout_42.h"
 #include "support/calendar.h"
-#include "tools/fonbuild/csv_reader.h"
-#include "tools/fonbuild/json_reader.h"
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -191,10 +191,11 @@ bool IsNone(const FieldInput& input) {
          (input.kind == FieldInput::Kind::kText && input.csv && input.text.empty());
 }
 
-bool SetLetter(const FieldInput& input, std::uint8_t* entry, std::string& rule) {
+bool SetLetter(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+               std::string& rule) {
   std::uint8_t letter = 0;
   std::size_t count = 0;
-  std::uint8_t* const place = entry + 56;
+  std::uint8_t* const place = entry + field.offset;
   if (!IsNone(input)) {
     std::string ignored;
     if (input.kind != FieldInput::Kind::kText || !Cp437Of(input, &letter, 1, count, ignored) ||
@@ -229,8 +230,9 @@ DayNumber DayNumberOfIso(std::string_view text) {
   return DayNumberOf(date);
 }
 
-bool SetDate(const FieldInput& input, std::uint8_t* entry, std::string& rule) {
-  std::uint8_t* const place = entry + 70;
+bool SetDate(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+             std::string& rule) {
+  std::uint8_t* const place = entry + field.offset;
   DayNumber day = NoDate;
   bool good = true;
   long long number = 0;
@@ -272,21 +274,16 @@ void BuildResult::Add(BuildProblem problem) {
   ++problem_count;
 }
 
-const FieldPlace* FieldNamed(Layout layout, std::string_view name) {
-  for (const FieldPlace& field : FieldPlacesOf(layout))
-    if (name == field.name) return &field;
-  return nullptr;
-}
-
 bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
               std::string& rule) {
   switch (field.type) {
     case FieldType::kText:
+    case FieldType::kDateText:
       return SetText(field, input, entry, rule);
     case FieldType::kLetter:
-      return SetLetter(input, entry, rule);
+      return SetLetter(field, input, entry, rule);
     case FieldType::kDate:
-      return SetDate(input, entry, rule);
+      return SetDate(field, input, entry, rule);
     default:
       return SetNumber(field, input, entry, rule);
   }
@@ -379,57 +376,6 @@ bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
     return false;
   number = static_cast<std::size_t>(value);
   return true;
-}
-
-// UTF-16, as spreadsheets and editors save "Unicode text": by its byte order mark, or by the NUL
-// byte beside each of the first characters of a text in ASCII.
-bool LooksLikeUtf16(std::string_view input) {
-  if (input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF") return true;
-  if (input.size() < 8) return false;
-  bool little = true, big = true;
-  for (std::size_t i = 0; i < 8; i += 2) {
-    little = little && input[i] != '\0' && input[i + 1] == '\0';
-    big = big && input[i] == '\0' && input[i + 1] != '\0';
-  }
-  return little || big;
-}
-
-void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& request,
-                    BuildResult& result) {
-  result = BuildResult{};
-  if (request.base != nullptr) std::memcpy(result.bytes, request.base, kPhoneFileSize);
-  if (LooksLikeUtf16(input)) {
-    result.Add({.line = 1,
-                .rule = "UTF-16 text, which fonbuild does not read: save it as UTF-8 (a "
-                        "spreadsheet's \"CSV UTF-8\", an editor's encoding UTF-8)"});
-    return;
-  }
-  // The byte order mark that spreadsheets and editors write before UTF-8.
-  if (input.substr(0, 3) == "\xEF\xBB\xBF") input.remove_prefix(3);
-  if (form == InputForm::kAuto) {
-    // JSON starts with a brace or a bracket, after blanks; anything else is taken for CSV.
-    std::size_t first = 0;
-    while (first < input.size() && (input[first] == ' ' || input[first] == '\t' ||
-                                    input[first] == '\r' || input[first] == '\n'))
-      ++first;
-    const bool json = first < input.size() && (input[first] == '{' || input[first] == '[');
-    form = json ? InputForm::kJson : InputForm::kCsv;
-  }
-  result.form = form;
-  if (form == InputForm::kJson) {
-    ReadJson(input, request, result);
-  } else {
-    ReadCsv(input, request, result);
-  }
-  for (std::size_t e = 0; e < EntryCount; ++e) {
-    if (!request.remove[e]) continue;
-    if (result.given[e]) {
-      result.Add({.entry = e + 1,
-                  .rule = "given by the input, and removed by --remove: one or the other"});
-    } else {
-      std::memset(result.bytes + e * EntrySize, 0, EntrySize);
-    }
-  }
 }
 
 namespace {

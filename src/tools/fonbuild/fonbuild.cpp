@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "platform/safe_file.h"
+#include "platform/process_start.h"
 #include "platform/tool_io.h"
-#include "tools/fonbuild/builder.h"
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
+#include "tools/fonbuild/build_phonebook.h"
 #include "tools/tool_command.h"
 
 namespace {
@@ -159,9 +160,15 @@ int ParseOptions(int argc, char** argv) {
   if (removing && options.base == nullptr)
     return UsageError("--remove takes entries out of the --base phonebook; without it, an "
                       "entry the input does not give is all zero bytes");
-  const std::string_view input = argv[optind];
-  options.input = input == "-" ? nullptr : argv[optind];
-  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : argv[optind]);
+  // A pattern (where the program expands them) must match one file.
+  static std::vector<std::string> inputs;
+  std::size_t unmatched = 0;
+  inputs = OperandNames(argc, argv, optind, unmatched);
+  if (unmatched > 0) return 1;
+  if (inputs.size() > 1) return UsageError("only one INPUT is read at a time");
+  const std::string_view input = inputs[0];
+  options.input = input == "-" ? nullptr : inputs[0].c_str();
+  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : inputs[0]);
   if (output_given == nullptr) output_given = "-";  // --dry-run: nothing is written anyway
   const std::string_view out = output_given;
   options.output = out == "-" ? nullptr : output_given;
@@ -213,13 +220,8 @@ bool ReadBase() {
 }
 
 int Write(const std::uint8_t* bytes) {
-  if (options.output == nullptr) {
-    std::string reason;
-    const std::string_view all(reinterpret_cast<const char*>(bytes), kPhoneFileSize);
-    if (WriteStandardOutput(all, reason)) return 0;
-    SystemError(options.output_shown, "writing", reason);
-    return 1;
-  }
+  if (options.output == nullptr)
+    return WriteOutput(std::string_view(reinterpret_cast<const char*>(bytes), kPhoneFileSize)) ? 0 : 1;
   const WriteOutcome outcome =
       WriteFileSafely(options.output, bytes, kPhoneFileSize, options.force);
   const char* const shown = options.output_shown.c_str();
@@ -232,12 +234,25 @@ int Write(const std::uint8_t* bytes) {
     case WriteStatus::kNotRegular:
       std::fprintf(stderr, "fonbuild: %s is no regular file, and is not replaced\n", shown);
       return 1;
+    case WriteStatus::kSymbolicLink:
+      std::fprintf(stderr,
+                   "fonbuild: %s is a symbolic link, and is not written through or replaced, "
+                   "with or without --force\n",
+                   shown);
+      return 1;
+    case WriteStatus::kChanged:
+      std::fprintf(stderr,
+                   "fonbuild: %s could not be proven to be the file it was to replace (another "
+                   "program may have replaced it meanwhile), and is left as it is\n"
+                   "fonbuild: nothing was written to %s\n",
+                   shown, shown);
+      return 1;
     case WriteStatus::kFailed:
       SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
-      if (std::strstr(outcome.step, "folder (the file is written)") == nullptr)
+      if (std::strstr(outcome.step, "(the file is written)") == nullptr)
         std::fprintf(stderr, "fonbuild: nothing was written to %s\n", shown);
       return 1;
   }
@@ -250,6 +265,7 @@ std::uint8_t input[kInputLimit];
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartProcess();
   argv = ToolArguments(argc, argv);
   if (const int status = ParseOptions(argc, argv); status != kGoOn) return status;
   if (options.base != nullptr) {

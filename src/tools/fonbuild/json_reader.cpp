@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
 
 namespace {
 

@@ -1,0 +1,79 @@
+// The one durable replace: how every program writes a file in place of another (fonconv's
+// converted phonebook, fonbuild's output). The new file is written whole under a temporary name
+// in the same folder and synced; the file it replaces keeps its name until the new file takes
+// that name in one step, which also proves that what it displaced is the file the run found
+// there. At every instant, a kill or a power loss included, the name holds either the file that
+// was there or the whole new file. Every operation records a failure in PendingIoError.
+//
+// fonconv:  AddBackupName, SyncFolder, CreateNewFile, WriteRecord..., FinishNewFile,
+//           PlaceNewFile, CloseNewFile.
+// fonbuild: CreateNewFile, WriteRecord..., FinishNewFile, PlaceNewFile, CloseNewFile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/file_system.h"
+#include "platform/record_file.h"
+
+// Gives the file `name` of `folder` the second name `backup`, which must be free, and keeps its
+// own: a hard link. Where the file system has no hard links (or refuses one to this user) the
+// file is renamed to `backup` instead, never replacing a taken name, and `moved` is set: the
+// name is free then until PlaceNewFile fills it.
+void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved);
+
+// The file a name must hold for the new file to take its place: as the run found it.
+struct ReplacedFile {
+  bool absent = false;  // nothing bears the name: the new file takes it only while it is free
+  FileIdentity identity;       // the file as one open and one status of it gave it
+  bool whole_identity = true;  // its size and time compared too, not only device and number
+  const std::uint8_t* bytes = nullptr;  // what was read of it, compared byte for byte; or none
+  std::size_t size = 0;
+  const char* backup = nullptr;  // a second name of it, which the replace leaves; or none
+};
+
+// True when `name` in `folder` holds the file `replaced` describes: one open and one status of
+// it give the same identity, its first bytes are those read, and the backup (if any) is a
+// second name of it. The proof that a moved file is the one that was read.
+bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& replaced);
+
+// A new file on its way to its name.
+struct NewFile {
+  RecordFile file;    // open for writing once created
+  DiskName temporary;  // the name it is written under (hidden, never a phonebook's name)
+  DiskName aside;      // where the replaced file is moved where names cannot be exchanged
+  bool own = false;    // the temporary name holds this run's new file
+};
+
+// Creates the new file for `name` in `folder`, exclusively and following no link, under a
+// temporary name in the same folder, readable and writable by its owner alone (0600); then gives
+// it the owner and group of `protection` where the process may give them, and its permission
+// bits: the 0777 bits alone, never set-user-ID, set-group-ID or sticky (failing when they cannot
+// be set). A temporary file of that name left by a run that was killed is removed first; one
+// that a live run is writing is not, and the create fails.
+void CreateNewFile(NewFile& file, const Folder& folder, const char* name,
+                   const FileProtection& protection);
+
+// Makes the written bytes survive a power loss.
+void FinishNewFile(NewFile& file);
+
+enum class PlaceOutcome {
+  kPlaced,   // the new file bears the name; what it replaced keeps only its backup name
+  kChanged,  // the name held another file than `replaced`: it keeps or gets back the name
+  kTaken,    // the freed name was taken meanwhile: what took it is left alone
+  kFailed,   // a call failed (pending): the name holds what it held
+};
+struct Placement {
+  PlaceOutcome outcome = PlaceOutcome::kFailed;
+  std::uint16_t put_back_failure = 0;  // kChanged: why the other file did not get its name back
+  // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
+  // a second name of the backup, or, with no backup, the replaced file), or 0.
+  std::uint16_t removal_failure = 0;
+};
+
+// Puts the finished new file at `name` in one step, and the folder's entries on the disk.
+Placement PlaceNewFile(NewFile& file, const Folder& folder, const char* name,
+                       const ReplacedFile& replaced);
+
+// Closes the new file; where it did not take its name, its temporary name is removed.
+void CloseNewFile(NewFile& file, const Folder& folder);
