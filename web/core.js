@@ -5,8 +5,14 @@
 
 // Loads the module; resolves to the calls the page makes.
 async function loadFonconvCore() {
-  const PhonebookSize = 23600; // 200 entries of 118 bytes
   const module = await createFonconvCore();
+  // The phonebook's model, from the module: the entries' size and count, and each layout's
+  // fields (name, type, offset, width, capacity, and for a 4.2 field made from a 4.x field of
+  // another name, `from`).
+  const model = JSON.parse(module.UTF8ToString(module._PhonebookModel()));
+  const EntrySize = model.entrySize;
+  const EntryCount = model.entryCount;
+  const PhonebookSize = EntrySize * EntryCount;
 
   function withText(text, use) {
     const size = module.lengthBytesUTF8(text) + 1;
@@ -23,6 +29,10 @@ async function loadFonconvCore() {
 
   return {
     PhonebookSize,
+    EntrySize,
+    EntryCount,
+    // The fields of each layout, in the order fondump shows them: fields['4x'], fields['42'].
+    fields: model.layouts,
 
     // A new file: its name, its size in bytes and its first bytes (at most PhonebookSize;
     // the module reads zeros past them, as fonconv does past a file's end).
@@ -94,13 +104,13 @@ async function loadFonconvCore() {
         module.UTF8ToString(module._SetEntryField(number, fieldAt, valueAt, layout === '42' ? 2 : 1))));
     },
 
-    // The 118 bytes of entry `number` as held, and the same put back.
+    // The EntrySize bytes of entry `number` as held, and the same put back.
     entryBytes(number) {
-      const at = module._PhonebookBytes() + (number - 1) * 118;
-      return module.HEAPU8.slice(at, at + 118);
+      const at = module._PhonebookBytes() + (number - 1) * EntrySize;
+      return module.HEAPU8.slice(at, at + EntrySize);
     },
     putEntryBytes(number, bytes) {
-      module.HEAPU8.set(bytes, module._PhonebookBytes() + (number - 1) * 118);
+      module.HEAPU8.set(bytes, module._PhonebookBytes() + (number - 1) * EntrySize);
     },
 
     // The phonebook held, with its edits (a copy).

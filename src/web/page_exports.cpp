@@ -11,9 +11,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "convert/conversion_loss.h"
 #include "convert/convert_entry.h"
+#include "model/field_table.h"
 #include "model/layout_guess.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
@@ -38,6 +40,34 @@ const char* Hand(std::string text) {
 }  // namespace
 
 extern "C" {
+
+// The phonebook's model as JSON, for the page, which keeps no list of fields of its own:
+//   {"entrySize": 118, "entryCount": 200,
+//    "layouts": {"4x": [FIELD, ...], "42": [FIELD, ...]}}
+// where a FIELD is {"name": "Text0", "type": "text", "offset": 0, "width": 28, "capacity": 27},
+// in the order fondump shows the fields, and a 4.2 field that the conversion makes from a 4.x
+// field of another name says which: "from": "Word50".
+EMSCRIPTEN_KEEPALIVE const char* PhonebookModel() {
+  std::string json = "{\"entrySize\": " + std::to_string(EntrySize) +
+                     ", \"entryCount\": " + std::to_string(EntryCount) + ", \"layouts\": {";
+  for (const Layout layout : {Layout::k4x, Layout::k42}) {
+    json += layout == Layout::k4x ? "\"4x\": [" : "], \"42\": [";
+    bool first = true;
+    for (const FieldPlace& field : FieldPlacesOf(layout)) {
+      json += first ? "" : ", ";
+      first = false;
+      json += std::string("{\"name\": \"") + field.name + "\", \"type\": \"" +
+              FieldTypeName(field.type) + "\", \"offset\": " + std::to_string(field.offset) +
+              ", \"width\": " + std::to_string(FieldWidth(field)) +
+              ", \"capacity\": " + std::to_string(field.capacity);
+      for (const RenamedField& renamed : kRenamedFields)
+        if (layout == Layout::k42 && std::string_view(renamed.field42) == field.name)
+          json += std::string(", \"from\": \"") + renamed.from4x + "\"";
+      json += "}";
+    }
+  }
+  return Hand(json + "]}}");
+}
 
 // Starts on a new file: clears the buffer and keeps the name and size. The page then copies
 // at most 23,600 bytes of the file into the returned buffer.
