@@ -6,9 +6,11 @@
 set(FONCONV_CORE_SOURCES
   src/base/cp437_unicode.cpp
   src/convert/convert_entry.cpp
+  src/model/layout_guess.cpp
   src/support/calendar.cpp
   src/support/date_picture.cpp
   src/support/file_name.cpp
+  src/support/shown_text.cpp
   src/support/text.cpp
 )
 
@@ -19,20 +21,22 @@ set(FONCONV_RUN_SOURCES
   src/convert/phone_file_names.cpp
   src/support/file_present.cpp
   src/support/name_matching.cpp
+  src/support/name_patterns.cpp
   src/support/start_date.cpp
 )
 
-# fondump's listing, built from the file's bytes alone: fondump and the page.
+# fondump's listing, built from the file's bytes alone, and what a conversion loses, which its
+# preview tells: fondump and the page.
 set(FONDUMP_LISTING_SOURCES
+  src/convert/conversion_loss.cpp
   src/tools/fondump/entry_fields.cpp
-  src/tools/fondump/layout_detection.cpp
   src/tools/fondump/listing.cpp
   src/tools/fondump/output.cpp
-  src/tools/fondump/cp437_table.cpp
 )
 
 # fonbuild's core, built from the input's text alone: fonbuild and the page.
 set(FONBUILD_CORE_SOURCES
+  src/tools/fonbuild/build_phonebook.cpp
   src/tools/fonbuild/builder.cpp
   src/tools/fonbuild/csv_reader.cpp
   src/tools/fonbuild/json_reader.cpp
@@ -78,6 +82,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/file_system.cpp
     src/platform/windows/key_translation.cpp
     src/platform/windows/locale_text.cpp
+    src/platform/windows/own_window.cpp
     src/platform/windows/name_hazards.cpp
     src/platform/windows/process_exit.cpp
     src/platform/windows/process_start.cpp

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "entry_checks.h"
 #include "fixtures.h"
 #include "run_fonconv.h"
@@ -20,13 +20,14 @@
 namespace {
 
 // A file's bytes converted entry by entry as the rules state it (entry_checks.h), whatever
-// layout they are in.
+// layout they are in; the entries past a short file's end are zero.
 std::string ConvertedBytes(const std::string& file) {
   CaptureStartDate();
   std::string out;
   for (std::size_t i = 0; i < EntryCount; ++i) {
     PhoneEntry4x old_entry{};
-    file.copy(reinterpret_cast<char*>(old_entry.bytes), EntrySize, i * EntrySize);
+    if (i * EntrySize < file.size())
+      file.copy(reinterpret_cast<char*>(old_entry.bytes), EntrySize, i * EntrySize);
     const PhoneEntry42 e = ConvertEntryByTheRules(old_entry, StartYear(), StartMonth());
     out.append(reinterpret_cast<const char*>(e.bytes), EntrySize);
   }
@@ -117,6 +118,67 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.settings_restored);
   EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
+}
+
+// What one file of a batch leaves must not reach the next, and each file is counted by what
+// happened to it, as a user of -y sees it: a short file after a full one gets zero entries past
+// its end, not the full one's; a file whose writing fails counts as failed, not refused;
+// options end at the first name, so a later -y is a name; and every byte of a file is read,
+// the last one too (a converted file whose last byte is 1 is no 4.2 file, and converts).
+TEST(Batch, NothingOfOneFileReachesTheNext) {
+  const std::string full = Repeat(OldAda().bytes, 200);
+  const std::string short_file = OldBad().bytes + OldAda().bytes.substr(0, 60);
+  std::string last_byte_set = NewFile();
+  last_byte_set.back() = '\x01';
+  const BatchRow rows[] = {
+      {"a short file after a full one",
+       {{"FULL.FON", full}, {"SHORT.FON", short_file}},
+       {"-y", "full", "short"},
+       kBanner + Converted("FULL.FON", "FULL.OLD") + Converted("SHORT.FON", "SHORT.OLD") +
+           Counted(2, 0, 0),
+       0,
+       {{"FULL.FON", ConvertedBytes(full)},
+        {"FULL.OLD", full},
+        {"SHORT.FON", ConvertedBytes(short_file)},
+        {"SHORT.OLD", short_file}}},
+      {"a -y after the first name is a name",
+       {{"A.FON", kOldFile}},
+       {"-y", "a", "-y"},
+       kBanner + Converted("A.FON", "A.OLD") + Named("-Y.FON") + MustExist("-Y.FON") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", NewFile()}, {"A.OLD", kOldFile}}},
+      {"the last byte is read",
+       {{"NEW.FON", last_byte_set}},
+       {"-y", "new"},
+       kBanner + Converted("NEW.FON", "NEW.OLD") + Counted(1, 0, 0),
+       0,
+       {{"NEW.FON", ConvertedBytes(last_byte_set)}, {"NEW.OLD", last_byte_set}}},
+  };
+  for (const BatchRow& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    const RunResult run = RunFonconv(folder, row.args, "");
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// A file whose writing fails (a file-size limit, as `ulimit -f` sets) counts as failed, and the
+// next file is still tried.
+TEST(Batch, AFileWhoseWritingFailsCountsAsFailed) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
+  RunOptions options;
+  options.file_size_limit = 5000;
+  const RunResult run = RunFonconv(folder, {"-y", "a", "b"}, "", options);
+  EXPECT_EQ(run.output, kBanner + Named("A.FON") + "   Starting Conversion\r\n   Renaming A.FON\r\n" +
+                            "         to A.OLD\r\n   Writing  A.FON\r\n" + kWriteFailed +
+                            Named("B.FON") + "   Starting Conversion\r\n   Renaming B.FON\r\n" +
+                            "         to B.OLD\r\n   Writing  B.FON\r\n" + kWriteFailed +
+                            Counted(0, 0, 2));
+  EXPECT_EQ(run.status, 1);
 }
 
 // The rule stated once more, by hand, on entries made byte by byte: a file is 4.2 when every

@@ -11,9 +11,9 @@
 #include <cstring>
 #include <string>
 
-#include "convert/layout_42.h"
-#include "convert/phone_entry_42.h"
-#include "convert/phone_entry_4x.h"
+#include "model/layout_42.h"
+#include "model/phone_entry_42.h"
+#include "model/phone_entry_4x.h"
 #include "reference_calendar.h"
 
 // The first invariant of the version 4.2 layout that `got`, converted from `old_entry`, breaks,

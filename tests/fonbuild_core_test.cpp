@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fonbuild/builder.h"
+#include "tools/fonbuild/build_phonebook.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
 

@@ -462,6 +462,54 @@ TEST_F(SafeWrite, AFileMadeMeanwhileIsNotReplaced) {
   EXPECT_EQ(folder_.List().size(), 3u);
 }
 
+// The one protection policy for a file written in place of another: a symbolic link at the
+// output is refused with or without --force (nothing written through it, it stays), only the
+// 0777 bits of the replaced file carry over, and its owner and group stay where the runner may
+// give them (as root: a user's 0600 file stays the user's, readable by them).
+TEST_F(SafeWrite, ASymbolicLinkAtTheOutputIsRefusedWithOrWithoutForce) {
+  folder_.Put({{"target.fon", "target bytes"}, {"out.fon", "-> target.fon"}});
+  for (const bool force : {false, true}) {
+    std::vector<std::string> args = {"in.json", "-o", "out.fon"};
+    if (force) args.insert(args.begin(), "--force");
+    RunResult run = Build(folder_, args);
+    EXPECT_EQ(run.status, 1) << force;
+    EXPECT_EQ(run.errors,
+              "fonbuild: out.fon is a symbolic link, and is not written through or replaced, with "
+              "or without --force\n")
+        << force;
+    const Files files = folder_.List();
+    EXPECT_EQ(files.at("out.fon"), "-> target.fon") << force;
+    EXPECT_EQ(files.at("target.fon"), "target bytes") << force;
+    EXPECT_EQ(files.size(), 4u) << force;
+  }
+}
+
+TEST_F(SafeWrite, OnlyThePermissionBitsCarryOverAndTheOwnerStays) {
+  const bool root = geteuid() == 0;
+  struct Row {
+    mode_t mode, made;
+  } rows[] = {{0600, 0600}, {0644, 0644}, {04755, 0755}, {06775, 0775}, {01666, 0666}};
+  for (const Row& row : rows) {
+    Reset();
+    const std::string out = folder_.path() + "/out.fon";
+    if (root) {
+      ASSERT_EQ(chown(out.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(chmod(out.c_str(), row.mode), 0);
+    RunResult run = Build(folder_, {"--force", "in.json", "-o", "out.fon"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    struct stat made {};
+    ASSERT_EQ(lstat(out.c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, row.made) << std::oct << row.mode;
+    if (root) {
+      EXPECT_EQ(made.st_uid, 65534u) << std::oct << row.mode;
+      EXPECT_EQ(made.st_gid, 65534u) << std::oct << row.mode;
+    }
+    EXPECT_EQ(Bytes(folder_, "out.fon"), made_);
+  }
+  if (!root) GTEST_SKIP() << "modes checked; another user's file needs root";
+}
+
 TEST(FonbuildFullDisk, AFullDiskLeavesTheOldFileAndNoTemporaryFile) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
   ScratchFolder folder;

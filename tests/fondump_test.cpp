@@ -297,6 +297,47 @@ TEST(Fondump, ThePreviewNotesADateTextThatIsNotRead) {
   EXPECT_EQ(run.errors.find("above 8"), std::string::npos) << run.errors;
 }
 
+// The preview notes every entry shown that loses its date or its letter, a note for each
+// reason, the reason on its own indented line, every line within 80 columns.
+TEST(Fondump, ThePreviewNotesWhatTheConversionLoses) {
+  std::string file;
+  for (std::size_t number = 1; number <= 60; ++number) {
+    Entry entry = Entry().Text(0, 1, "A").Text(70, 8, number % 2 == 0 ? "02/29/00" : "12/25/89");
+    if (number == 3) entry = Entry().Text(0, 1, "A").Text(70, 8, "04/31/91");
+    if (number == 7 || number == 9) entry.bytes[56] = static_cast<char>(number == 7 ? 7 : 200);
+    file += entry.bytes;
+  }
+  file += Entry().Text(70, 8, "13/01/91").bytes;  // 61: no texts, not shown without --all
+  file.resize(200 * 118, '\0');
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", file}});
+  const RunResult run = Dump(folder, {"--converted", "--csv", "PHONE.FON"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.errors.find("fondump: PHONE.FON: entries 2, 4, 6 and 27 more lose their date:\n"
+                            "  02/29/00 is not a date: 1900 had no 29 February\n"
+                            "fondump: PHONE.FON: entry 3 loses its date:\n"
+                            "  04/31/91 is not a date: April has no day 31\n"
+                            "fondump: PHONE.FON: entry 7 loses its letter:\n"
+                            "  code 7 gives no letter: only 0, 1 and 2 give one (N, E and O)\n"
+                            "fondump: PHONE.FON: entry 9 loses its letter:\n"
+                            "  code 200 gives no letter: only 0, 1 and 2 give one (N, E and O)\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(run.errors.find("month 13"), std::string::npos) << run.errors;
+  for (std::size_t at = 0, end; (end = run.errors.find('\n', at)) != std::string::npos; at = end + 1) {
+    const std::string line = run.errors.substr(at, end - at);
+    if (line.find("lose") != std::string::npos || line.starts_with("  ")) {
+      EXPECT_LE(line.size(), 80u) << line;
+    }
+  }
+  // Shown with --all, entry 61 is noted too; the listing as it is has no such notes.
+  EXPECT_NE(Dump(folder, {"--converted", "--all", "--csv", "PHONE.FON"}).errors.find(
+                "entry 61 loses its date:\n  13/01/91 is not a date: there is no month 13"),
+            std::string::npos);
+  EXPECT_EQ(Dump(folder, {"--csv", "PHONE.FON"}).errors.find("lose"), std::string::npos);
+  EXPECT_EQ(Dump(folder, {"-q", "--converted", "PHONE.FON"}).errors, "");
+}
+
 // Four version 4.x entries whose texts hold every byte value once, in their full length: 27,
 // 19, 12 and 14 characters an entry. In order, but CR trades places with the full stop, so
 // that LF (in Text0) and CR (first in Text57) each stand in a field without the other, and
@@ -789,6 +830,21 @@ TEST(Companions, AFailedWriteOfAnyOutputIsAnError) {
               std::string::npos)
         << c.name << " " << c.args << ": " << run.errors;
   }
+}
+
+// "/?" asks for the help, as it asks fonconv; after "--" it is a name like any other.
+TEST(Companions, SlashQuestionMarkIsTheHelp) {
+  ScratchFolder folder;
+  for (const std::string& program : {kFondump, kFonsample}) {
+    const RunResult help = Shell(folder, "exec " + program + " --help");
+    const RunResult asked = Shell(folder, "exec " + program + " '/?'");
+    EXPECT_EQ(asked.status, 0) << program;
+    EXPECT_EQ(asked.output, help.output) << program;
+    EXPECT_GT(help.output.size(), 100u);
+  }
+  const RunResult named = Shell(folder, "exec " + kFondump + " -- '/?'");
+  EXPECT_EQ(named.status, 1);
+  EXPECT_EQ(named.output, "");
 }
 
 // The options as the help lists them (made from the table that the parser is made from) and

@@ -3,6 +3,7 @@
 // shipped fonconv where the real thing can be had, the test build (the same objects with the
 // test plan of the system calls) where a race window must be held open.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -191,10 +192,13 @@ TEST(NewFile, GetsTheOldFilesOwnerGroupAndPermissionBits) {
   const bool root = geteuid() == 0;
   const uid_t owner = root ? 65534 : geteuid();  // as root: a file of the user nobody
   const gid_t group = root ? 65534 : getegid();
+  // Only the 0777 bits carry over: never set-user-ID, set-group-ID or sticky.
   struct Row {
     mode_t mode;
     int file_mask;
-  } rows[] = {{0600, 022}, {0640, 0777}, {0604, 0}, {0444, 0222}};
+    mode_t made;
+  } rows[] = {{0600, 022, 0600},  {0640, 0777, 0640}, {0604, 0, 0604},
+              {0444, 0222, 0444}, {04755, 022, 0755}, {03770, 0, 0770}};
   for (const Row& row : rows) {
     ScratchFolder folder;
     folder.Put(kPhone);
@@ -206,7 +210,7 @@ TEST(NewFile, GetsTheOldFilesOwnerGroupAndPermissionBits) {
     RunResult run = RunFonconv(folder, {"phone"}, "y", options);
     EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD")) << std::oct << row.mode;
     const struct stat made = StatusOf(phone);
-    EXPECT_EQ(made.st_mode & 07777, row.mode) << std::oct << row.mode << " umask " << row.file_mask;
+    EXPECT_EQ(made.st_mode & 07777, row.made) << std::oct << row.mode << " umask " << row.file_mask;
     EXPECT_EQ(made.st_uid, owner) << std::oct << row.mode;
     EXPECT_EQ(made.st_gid, group) << std::oct << row.mode;
   }
@@ -284,6 +288,152 @@ TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
   EXPECT_EQ(from_link,
             "link sync folder create lock owner mode sync file exchange open status read close "
             "check check unlink sync folder close ");
+}
+
+// While it is written the new file bears a hidden temporary name, created readable and writable
+// by its owner alone: the test build stops at the call that gives it its own mode.
+TEST(NewFile, IsReadableByItsOwnerAloneUntilItsOwnModeIsSet) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  ASSERT_EQ(chmod(In(folder, "PHONE.FON").c_str(), 0644), 0);
+  RunOptions options = Faulty("mode:1:pause");
+  options.file_mask = 022;
+  mode_t before = 0;
+  options.on_stop = [&](pid_t) { before = StatusOf(In(folder, ".PHONE.FON.fonconv-new.tmp")).st_mode; };
+  RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+  EXPECT_EQ(before & 07777, 0600u);
+  EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD"));
+  EXPECT_EQ(StatusOf(In(folder, "PHONE.FON")).st_mode & 07777, 0644u);
+  EXPECT_EQ(folder.List(), kConverted);
+}
+
+// Between the backup's link and the exchange another program may change the file in place or
+// put another at its name; each part of the identity, and the bytes, tell it. The test build
+// stops just before the exchange, and the test does it.
+TEST(SwappedFile, EachPartOfTheIdentityAndTheBytesTellAChangeBeforeTheExchange) {
+  auto set_time = [](const std::string& path, const struct stat& from) {
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  };
+  std::string changed = kOldFile;
+  changed[3] ^= 0x20;
+  struct Row {
+    const char* what;
+    std::function<void(const ScratchFolder&)> change;
+    Files after;
+  } rows[] = {
+      {"the time alone, the same bytes",
+       [&](const ScratchFolder& f) {
+         struct stat now = StatusOf(In(f, "PHONE.FON"));
+         now.st_mtim.tv_sec -= 100;
+         set_time(In(f, "PHONE.FON"), now);
+       },
+       {{"PHONE.FON", kOldFile}}},
+      {"the size alone, the time put back",
+       [&](const ScratchFolder& f) {
+         const struct stat was = StatusOf(In(f, "PHONE.FON"));
+         EXPECT_EQ(truncate(In(f, "PHONE.FON").c_str(), 118 * 199), 0);
+         set_time(In(f, "PHONE.FON"), was);
+       },
+       {{"PHONE.FON", kOldFile.substr(0, 118 * 199)}}},
+      {"the bytes alone, size and time put back (touch -r)",
+       [&](const ScratchFolder& f) {
+         const struct stat was = StatusOf(In(f, "PHONE.FON"));
+         std::FILE* file = std::fopen(In(f, "PHONE.FON").c_str(), "r+b");
+         ASSERT_NE(file, nullptr);
+         std::fputc(changed[3], (std::fseek(file, 3, SEEK_SET), file));
+         std::fclose(file);
+         set_time(In(f, "PHONE.FON"), was);
+       },
+       {{"PHONE.FON", changed}}},
+      {"another file of the same bytes, size and time renamed onto it",
+       [&](const ScratchFolder& f) {
+         const struct stat was = StatusOf(In(f, "PHONE.FON"));
+         f.Put({{"copy", kOldFile}});
+         set_time(In(f, "copy"), was);
+         EXPECT_EQ(std::rename(In(f, "copy").c_str(), In(f, "PHONE.FON").c_str()), 0);
+       },
+       // The backup name is then the only name of the file that was read: it stays.
+       {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}}},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    RunOptions options = Faulty("exchange:1:pause");
+    options.on_stop = [&](pid_t) { row.change(folder); };
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD"))
+        << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// Where names cannot be exchanged the phone file moves to a private name, and the new file is
+// linked into its name: a file another program renames onto the name at either step is never
+// removed or replaced.
+TEST(SwappedFile, WithoutTheExchangeAFileRenamedOntoTheNameIsNeverRemoved) {
+  struct Row {
+    const char* fault;
+    std::string output;
+  } rows[] = {
+      // Before the move aside: the file moved is theirs, which is not proven and gets its name back.
+      {"exchange:1:EINVAL,rename:1:pause", Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD")},
+      // After it: the name is taken when the new file is linked there, which fails.
+      {"exchange:1:EINVAL,link:2:pause", Progress("PHONE.FON", "PHONE.OLD") + kWriteFailed},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}, {"theirs", "their bytes"}});
+    RunOptions options = Faulty(row.fault);
+    options.on_stop = [&](pid_t) {
+      EXPECT_EQ(std::rename(In(folder, "theirs").c_str(), In(folder, "PHONE.FON").c_str()), 0);
+    };
+    RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+    EXPECT_EQ(run.output, row.output) << row.fault;
+    EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", "their bytes"}, {"PHONE.OLD", kOldFile}}))
+        << row.fault;
+  }
+}
+
+// libfaketime fakes the times that fstat gives but not those of fstatat: both identities of the
+// file that was read come from an open and its fstat, so a pinned date converts.
+TEST(Identity, AConversionUnderLibfaketimeCompletes) {
+  const std::string library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+  if (access(library.c_str(), R_OK) != 0) GTEST_SKIP() << "no libfaketime at " << library;
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  RunOptions options;
+  options.environment = {{"LD_PRELOAD", library}, {"FAKETIME", "@2026-03-01 12:00:00"}};
+  RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+  EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD"));
+  const Files after = folder.List();
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_EQ(after.at("PHONE.OLD"), kOldFile);
+  EXPECT_EQ(after.at("PHONE.FON").size(), 23600u);
+}
+
+// Every failed file of a batch closes its descriptors: 40 files whose writes all fail (a
+// file-size limit of 0) under a limit of 16 open descriptors each get the full-disk lines.
+TEST(Descriptors, ABatchOfFailedWritesUnderALowDescriptorLimitNeverRunsOut) {
+  ScratchFolder folder;
+  std::string names;
+  for (int i = 1; i <= 40; ++i) {
+    folder.Put({{"F" + std::to_string(i) + ".FON", kOldFile}});
+    names += " f" + std::to_string(i);
+  }
+  const std::string out = folder.path() + ".out";
+  // The limits for fonconv alone: its output goes through a pipe to a reader without them.
+  const std::string command = "cd '" + folder.path() + "' && (ulimit -n 16 && ulimit -f 0 && LC_ALL=C exec '" +
+                              FONCONV_BINARY + "' -y" + names + " 2>&1) | cat > '" + out + "'";
+  ASSERT_NE(std::system(command.c_str()), -1);
+  const std::string output = ReadFileBytes(out);
+  std::remove(out.c_str());
+  std::size_t failed = 0;
+  for (std::size_t at = 0; (at = output.find("Error trying to create the new FON", at)) != std::string::npos; ++at)
+    ++failed;
+  EXPECT_EQ(failed, 40u);
+  EXPECT_EQ(output.find("Too many open files"), std::string::npos);
+  EXPECT_NE(output.find("0 converted, 0 refused, 40 failed"), std::string::npos) << output.substr(output.size() > 300 ? output.size() - 300 : 0);
 }
 
 // Names in folders are decoded from the locale's character set before they are compared; a

@@ -7,9 +7,15 @@
 #   platform/common   -> base, the contracts        (units every host shares)
 #   platform/HOST     -> base, the contracts, platform/HOST   (linux or windows: one host's units)
 #   support           -> base, support, the contracts   (only where a routine asks the system)
-#   convert           -> base, support, convert, the contracts
-#   tools             -> base, support, convert, tools, the contracts
-#   web               -> base, support, convert, tools  (no platform layer in the page)
+#   model             -> base, support, model        (the phonebook's fields and layouts)
+#   convert           -> base, support, model, convert, the contracts
+#   tools             -> base, support, model, convert, tools, the contracts
+#   web               -> base, support, model, convert, tools  (no platform layer in the page)
+# The tools stand side by side: a file of one tool's folder (tools/fondump/, tools/fonbuild/)
+# includes no other tool's folder, and the files of tools/ itself (what the companions share,
+# and fonsample) include none; what two tools share lies below them.
+# No file includes, through others, itself: a header and its unit count as one, and the
+# includes among them must form no circle.
 # Outside platform/linux and platform/windows the system is reached only through the contracts:
 # a <...> include there names a header of the C++ standard library, or is one of the few pairs
 # of file and library header in system_header_allowed.
@@ -17,6 +23,8 @@
 set -u
 src="$1/src"
 status=0
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
 allowed() {  # allowed FOLDER INCLUDED_PATH
   local folder=$1 included=$2
   case "$included" in
@@ -25,9 +33,10 @@ allowed() {  # allowed FOLDER INCLUDED_PATH
   esac
   case "$folder:${included%%/*}" in
     platform*:platform | support:platform | convert:platform | tools:platform) return 0 ;;
-    support:support | convert:support | convert:convert) return 0 ;;
-    tools:support | tools:convert | tools:tools) return 0 ;;
-    web:support | web:convert | web:tools | web:web) return 0 ;;
+    support:support | model:support | model:model) return 0 ;;
+    convert:support | convert:model | convert:convert) return 0 ;;
+    tools:support | tools:model | tools:convert | tools:tools) return 0 ;;
+    web:support | web:model | web:convert | web:tools | web:web) return 0 ;;
   esac
   return 1
 }
@@ -75,6 +84,21 @@ while IFS= read -r file; do
       echo "${file#"$1"/}: includes $included, which $folder/ may not"
       status=1
     fi
+    # One tool's folder is no other's to include.
+    case "$included" in
+      tools/*/*)
+        tool=${included#tools/}; tool=${tool%%/*}
+        case "${file#"$src"/}" in
+          tools/"$tool"/*) ;;
+          *) [ "$folder" = tools ] && {
+               echo "${file#"$1"/}: includes $included, of the tool $tool: what tools share lies below them"
+               status=1
+             } ;;
+        esac ;;
+    esac
+    # An edge of the graph of includes, between units (a header and its .cpp are one).
+    unit=${file#"$src"/}
+    [ "${unit%.*}" != "${included%.*}" ] && echo "${unit%.*} ${included%.*}" >> "$edges"
   done < <(sed -n 's/^#include "\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -name '*.h' -o -name '*.cpp' | sort)
 # src/platform/ itself holds only the contracts; each implementation has the folder of its host.
@@ -82,5 +106,12 @@ while IFS= read -r file; do
   echo "${file#"$1"/}: an implementation belongs in platform/common/, linux/ or windows/"
   status=1
 done < <(find "$src/platform" -maxdepth 1 -type f ! -name '*.h' | sort)
+# A circle of includes: tsort names the units on it.
+if ! tsort "$edges" > /dev/null 2> "$edges.circle"; then
+  echo "the includes form a circle among these units:"
+  grep -v 'input contains a loop' "$edges.circle" | sed 's/^tsort: /  /'
+  status=1
+fi
+rm -f "$edges.circle"
 [ "$status" = 0 ] && echo "every include follows the layers"
 exit "$status"

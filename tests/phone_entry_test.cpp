@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "convert/phone_entry_42.h"
-#include "convert/phone_entry_4x.h"
+#include "model/phone_entry_42.h"
+#include "model/phone_entry_4x.h"
 
 TEST(PhoneEntry4x, ReadsFieldsAtTheirOffsetsLittleEndian) {
   PhoneEntry4x e{};
@@ -105,8 +105,8 @@ TEST(PhoneEntry42, EachFieldStaysInsideItsRowOfTheLayout) {
       {111, [](PhoneEntry42& e) { SetLong111(e, 0xFFFFFFFF); }},
   };
   for (const Field& field : fields) {
-    const LayoutRow42* row = nullptr;
-    for (const LayoutRow42& r : Layout42)
+    const LayoutRow* row = nullptr;
+    for (const LayoutRow& r : Layout42)
       if (r.offset == field.offset) row = &r;
     ASSERT_NE(row, nullptr) << field.offset;
     EXPECT_FALSE(row->always_zero) << field.offset;

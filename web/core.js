@@ -70,6 +70,17 @@ async function loadFonconvCore() {
       return module.HEAPU8.slice(at, at + PhonebookSize);
     },
 
+    // What the conversion does to each entry's date and letter, the entries read as 4.x: for
+    // entry n, losses[n - 1] is { date: 'read', 'start-month' or 'lost', dateReason,
+    // letterReason }, a reason '' unless that is lost ("02/29/00 is not a date: 1900 had no
+    // 29 February", "code 7 gives no letter ...").
+    losses() {
+      return module.UTF8ToString(module._ConversionLosses()).split('\n').slice(0, 200).map((line) => {
+        const [date, dateReason, letterReason] = line.split('\t');
+        return { date, dateReason, letterReason };
+      });
+    },
+
     // The name the converted file takes as fonconv leaves it (PHONE.FON for PHONE.FON, and for
     // a PHONE.OLD opened again), or '' when the name is too long for fonconv.
     phoneFileName() {

@@ -17,6 +17,7 @@
   let convertedAs = null; // the layout the shown conversion read the file as, or null
   let convertedBytes = null;
   let batch = null; // several files opened: { files: [described], zip: Uint8Array or null }
+  let lossesOnly = false; // the tables show only the entries that the conversion loses something of
 
   // ---- Words and numbers for the reader ---------------------------------------------------
 
@@ -37,7 +38,7 @@
   // entries pluralised and its long numbers in the reader's digits, its first letter a capital.
   function readable(sentence) {
     const text = sentence
-      .replace(/\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) => {
+      .replace(/(?<![\d.])\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) => {
         const n = Number(digits);
         return word.startsWith('byte') ? count(n, 'byte', 'bytes') : count(n, 'entry', 'entries');
       })
@@ -88,16 +89,18 @@
   const ChangeWords = {
     strip: 'blanks stripped or the text cut',
     date: 'a date text that became a date',
+    given: 'no date text of 8 characters, so the first day of the month',
     letter: 'a code that became a letter',
     moved: 'the number moved from Word50',
   };
 
   // How the conversion changed the field `name` of a converted entry, or null: `original` is
-  // the entry as the conversion read it (fondump's fields of the 4.x entry).
-  function changeOf(name, value, original) {
+  // the entry as the conversion read it (fondump's fields of the 4.x entry), `loss` what the
+  // conversion does to its date and letter (core.losses()). A date or letter lost is 'lost'.
+  function changeOf(name, value, original, loss) {
     if (!original) return null;
-    if (name === 'Date70') return 'date';
-    if (name === 'Letter56') return 'letter';
+    if (name === 'Date70') return loss.date === 'lost' ? 'lost' : loss.date === 'start-month' ? 'given' : 'date';
+    if (name === 'Letter56') return loss.letterReason ? 'lost' : 'letter';
     if (name === 'Long111') return 'moved';
     if (!(name in original)) return null;
     return shownValue(original[name]) === shownValue(value) ? null : 'strip';
@@ -106,8 +109,9 @@
   // The entries of a listing (fondump's JSON) as a table: a column per field, the entry's
   // number heading its row. Numbers are right-aligned; texts keep their blanks. With
   // `originals` (entry number to the original's fields) each field the conversion changed is
-  // marked, its kind said to screen readers and its old value in its title.
-  function fillTable(table, captionText, listing, originals) {
+  // marked, its kind said to screen readers and its old value in its title; `losses` (as
+  // core.losses() gives them) tells a date or letter lost, and why.
+  function fillTable(table, captionText, listing, originals, losses) {
     const caption = document.createElement('caption');
     caption.id = table.querySelector('caption').id;
     caption.textContent = captionText;
@@ -123,6 +127,10 @@
       cell.textContent = name;
       head.append(cell);
     }
+    // A new table starts at its left and top, whatever the last one was scrolled to.
+    const frame = table.closest('.table-frame');
+    frame.scrollLeft = 0;
+    frame.scrollTop = 0;
     const body = table.createTBody();
     for (const entry of listing.entries) {
       const row = body.insertRow();
@@ -133,14 +141,18 @@
         if (name === 'entry') cell.scope = 'row';
         if (typeof value === 'number') cell.className = 'number';
         cell.textContent = shownValue(value);
-        const change = name === 'entry' ? null : changeOf(name, value, original);
+        const loss = losses ? losses[entry.entry - 1] : null;
+        const change = name === 'entry' ? null : changeOf(name, value, original, loss);
         if (change) {
           cell.classList.add('changed', `change-${change}`);
           const from = ConvertedFrom[name] || name;
-          cell.title = `${ChangeWords[change]}; it was ${from} ${JSON.stringify(shownValue(original[from]))}`;
+          const said = change === 'lost'
+            ? `lost: ${name === 'Date70' ? loss.dateReason : loss.letterReason}`
+            : `changed: ${ChangeWords[change]}`;
+          cell.title = `${said}; it was ${from} ${JSON.stringify(shownValue(original[from]))}`;
           const words = document.createElement('span');
           words.className = 'visually-hidden change-words';
-          words.textContent = ` (changed: ${ChangeWords[change]})`;
+          words.textContent = ` (${said})`;
           cell.append(words);
         }
         row.append(cell);
@@ -172,8 +184,66 @@
   }
 
   function captionOf(listing, what) {
-    const which = $('show-empty').checked ? 'all entries, the empty ones too' : 'the entries in use';
+    const which = lossesOnly ? 'only those that lose their date or letter'
+      : $('show-empty').checked ? 'all entries, the empty ones too' : 'the entries in use';
     return `${what}: ${count(listing.entries.length, 'entry', 'entries')} (${which})`;
+  }
+
+  // ---- What the conversion loses --------------------------------------------------------
+
+  // Of the entries numbered `numbers`, those whose date and those whose letter the conversion
+  // loses, grouped by the reason: { dates: [{ reason, numbers }], letters: [...], entries: Set }.
+  function lossesAmong(losses, numbers) {
+    const found = { dates: [], letters: [], entries: new Set(), dateCount: 0, letterCount: 0 };
+    const add = (groups, reason, number) => {
+      let group = groups.find((g) => g.reason === reason);
+      if (!group) groups.push(group = { reason, numbers: [] });
+      group.numbers.push(number);
+      found.entries.add(number);
+    };
+    for (const number of numbers) {
+      const loss = losses[number - 1];
+      if (loss.dateReason) { add(found.dates, loss.dateReason, number); ++found.dateCount; }
+      if (loss.letterReason) { add(found.letters, loss.letterReason, number); ++found.letterCount; }
+    }
+    return found;
+  }
+
+  // "5, 12, 19 and 194"
+  function numberList(numbers) {
+    const words = numbers.map(formatNumber);
+    return words.length === 1 ? words[0] : `${words.slice(0, -1).join(', ')} and ${words[words.length - 1]}`;
+  }
+
+  // Says in the block `id` (#losses before Convert, #result-losses after) how many of the
+  // entries numbered `numbers` lose their date or their letter, and why; its button shows only
+  // those entries in the tables.
+  function showLosses(id, losses, numbers, after) {
+    const found = lossesAmong(losses, numbers);
+    const block = $(id);
+    block.hidden = false;
+    block.classList.toggle('none', found.entries.size === 0);
+    const parts = [];
+    if (found.dateCount) parts.push(`${count(found.dateCount, 'entry', 'entries')} ${after ? 'lost' : found.dateCount === 1 ? 'loses' : 'lose'} ${found.dateCount === 1 ? 'its' : 'their'} date`);
+    if (found.letterCount) parts.push(`${count(found.letterCount, 'entry', 'entries')} ${after ? 'lost' : found.letterCount === 1 ? 'loses' : 'lose'} ${found.letterCount === 1 ? 'its' : 'their'} letter`);
+    $(`${id}-text`).textContent = parts.length === 0
+      ? (after ? 'Nothing was lost: every entry kept its date and its letter.' : 'Converting loses nothing: every entry keeps its date and its letter.')
+      : `${after ? 'In the conversion' : 'If you convert it'}, ${parts.join(' and ')}:`;
+    fillList($(`${id}-list`), [...found.dates, ...found.letters].map((group) =>
+      `${group.reason.charAt(0).toUpperCase()}${group.reason.slice(1)}; ${group.numbers.length === 1 ? 'entry' : 'entries'} ${numberList(group.numbers)}.`));
+    const button = $(`${id}-filter`);
+    button.hidden = found.entries.size === 0;
+    button.setAttribute('aria-pressed', String(lossesOnly));
+    button.textContent = lossesOnly ? 'Show every entry again'
+      : `Show only the ${found.entries.size === 1 ? 'entry' : `${formatNumber(found.entries.size)} entries`} that ${after ? 'lost' : found.entries.size === 1 ? 'loses' : 'lose'} something`;
+    return found;
+  }
+
+  // The entries a table shows: all of the listing's, or those that lose something.
+  function filtered(listing, losses) {
+    if (!lossesOnly) return listing;
+    const lost = lossesAmong(losses, listing.entries.map((entry) => entry.entry)).entries;
+    return { ...listing, entries: listing.entries.filter((entry) => lost.has(entry.entry)) };
   }
 
   // ---- What a file is ---------------------------------------------------------------------
@@ -198,6 +268,7 @@
       problem: refused ? first.problem : '',
       notes: core.listing({ layout }).notes,
       layoutNote: listing.layout_note,
+      losses: core.losses(),
       phoneName: core.phoneFileName() || item.name,
       backupName: core.backupName() || `${item.name}.OLD`,
     });
@@ -218,13 +289,19 @@
     return `it holds ${count(size, 'byte', 'bytes')}, and ${whole}`;
   }
 
+  // A note of fondump's as a sentence: "holds 100 bytes" is said of the file; "the length
+  // byte of DateText70 ..." is a sentence of its own.
+  function noteSentence(note) {
+    return readable(/^the /.test(note) ? `${note}.` : `The file ${note}.`);
+  }
+
   // The byte-level reasons behind the verdict: fondump's notes, in the reader's numbers.
   function detailsOf(item) {
     const lines = [];
-    if (item.problem) lines.push(`The file ${item.problem}; it is shown here read as the older 4.x kind.`);
-    if (item.layoutNote && item.layout === 'auto') lines.push(`The file ${item.layoutNote}.`);
-    for (const note of item.notes) lines.push(`The file ${note}.`);
-    return lines.map(readable);
+    if (item.problem) lines.push(readable(`The file ${item.problem}; it is shown here read as the older 4.x kind.`));
+    if (item.layoutNote && item.layout === 'auto') lines.push(noteSentence(item.layoutNote));
+    for (const note of item.notes) lines.push(noteSentence(note));
+    return lines;
   }
 
   function fillList(list, lines) {
@@ -242,24 +319,42 @@
   }
 
   function showListing() {
-    const listing = JSON.parse(core.listing({ layout: opened.layout, all: $('show-empty').checked }).text);
+    const whole = JSON.parse(core.listing({ layout: opened.layout, all: $('show-empty').checked }).text);
+    // What converting would lose, for a phonebook of the older kind, of the entries listed.
+    $('losses').hidden = true;
+    if (opened.kind === 'phonebook')
+      showLosses('losses', opened.losses, whole.entries.map((entry) => entry.entry), false);
+    const listing = filtered(whole, opened.losses);
     fillTable($('entries-table'), captionOf(listing, 'The entries as they are'), listing);
-    if (listing.entries.length === 0)
+    if (whole.entries.length === 0)
       $('entries-caption').textContent += '. Tick "Show empty entries" to see all 200.';
   }
 
   // The start month from the month field, given to the core; false when it is not a month.
+  // A month field marks itself invalid, or not. Where the browser offers no month picker (a
+  // text box, as in Firefox) the month is typed as yyyy-mm; 2026-1 is taken as 2026-01.
   function useStartMonth(input) {
-    const match = /^(\d{4})-(\d{2})$/.exec(input.value);
+    const match = /^\s*(\d{4})-(\d{1,2})\s*$/.exec(input.value);
     const month = match ? Number(match[2]) : 0;
-    if (!match || month < 1 || month > 12) return false;
-    core.setStartDate(Number(match[1]), month);
-    return true;
+    const good = match !== null && month >= 1 && month <= 12;
+    if (good) input.removeAttribute('aria-invalid');
+    else input.setAttribute('aria-invalid', 'true');
+    if (good) core.setStartDate(Number(match[1]), month);
+    return good;
+  }
+
+  // What to type in a month field that is not a month, for its note.
+  function monthProblem(input) {
+    return input.value.trim() === ''
+      ? 'Give a month, as yyyy-mm (for example 2026-12): the entries without a date get its first day.'
+      : `"${input.value}" is not a month: give it as yyyy-mm (for example 2026-12); the entries without a date get its first day.`;
   }
 
   function describeStartMonth() {
+    $('default-date').classList.remove('field-problem');
     if (!useStartMonth($('start-month'))) {
-      $('default-date').textContent = 'Give a month (year and month): the entries without a date get its first day.';
+      $('default-date').textContent = monthProblem($('start-month'));
+      $('default-date').classList.add('field-problem');
       return false;
     }
     const date = core.defaultDate();
@@ -295,24 +390,29 @@
     performance.measure('fonconv-convert-module', 'fonconv-convert-start');
     convertedAs = layout;
     const answer = core.listing({ layout, all: $('show-empty').checked, converted: true });
-    const listing = JSON.parse(answer.text);
+    const whole = JSON.parse(answer.text);
+    const listing = filtered(whole, opened.losses);
     const originals = new Map(JSON.parse(core.listing({ layout: '4x', all: true }).text).entries
       .map((entry) => [entry.entry, entry]));
-    fillTable($('preview-table'), captionOf(listing, 'The converted entries'), listing, originals);
+    fillTable($('preview-table'), captionOf(listing, 'The converted entries'), listing, originals, opened.losses);
     performance.measure('fonconv-convert', 'fonconv-convert-start');
 
     const used = JSON.parse(core.listing({ layout, converted: true }).text).entries.length;
     $('result-heading').textContent = `Converted to 4.2: ${count(used, 'entry', 'entries')} in use`;
+    showLosses('result-losses', opened.losses, whole.entries.map((entry) => entry.entry), true);
+    // What each download holds: the backup is the file as the page holds it, edited or built.
+    const backupHolds = opened.edited ? 'the file as you edited it (the older 4.x kind)'
+      : opened.builtFrom ? `the phonebook built from ${opened.builtFrom}` : 'the original, unchanged';
     $('result-note').textContent =
-      `Download both files. The converted phonebook is ${opened.phoneName}; the original, unchanged, ` +
-      `is its backup ${opened.backupName}, as fonconv names them.`;
+      `Download both files. The converted phonebook is ${opened.phoneName}; its backup ${opened.backupName} holds ` +
+      `${backupHolds}, as fonconv names them.`;
     $('result-keep').textContent = opened.phoneName === opened.name
       ? `Put the converted ${opened.phoneName} where the old one was, and keep ${opened.backupName} beside it.`
       : `The file opened is named ${opened.name}: fonconv converts a file named ${opened.phoneName}, ` +
         `so the converted file takes that name and the original is its backup ${opened.backupName}.`;
-    const details = answer.notes.map((note) => readable(`The file ${note}.`));
+    const details = answer.notes.map(noteSentence);
     details.push(readable(`The converted file holds all 200 entries (${formatNumber(core.PhonebookSize)} bytes), as fonconv writes it, ` +
-      'read as the older 4.x kind; the backup is the file exactly as it is.'));
+      `read as the older 4.x kind; the backup is ${opened.edited ? 'the file with your edits' : opened.builtFrom ? 'the phonebook built' : 'the file exactly as it is'}.`));
     fillList($('result-details-list'), details);
     $('converted-button').textContent = `Download ${opened.phoneName}`;
     $('backup-button').textContent = `Download the backup ${opened.backupName}`;
@@ -331,6 +431,7 @@
     if (!describeStartMonth()) {
       restState();
       $('start-month').focus();
+      say(`Not converted: ${$('default-date').textContent}`);
       return;
     }
     let heading = '', words = '';
@@ -371,21 +472,25 @@
     batch = null;
     hideConversion();
     $('show-empty').checked = false;
+    lossesOnly = false;
     $('file-name').textContent = item.name;
     $('file-eyebrow').textContent = `Opened, ${count(item.size, 'byte', 'bytes')}`;
     $('verdict').textContent = verdictOf(item);
     $('summary').classList.toggle('problem', item.kind === 'not-a-phonebook');
     $('summary').classList.toggle('warning', item.kind === 'converted');
     $('verdict-more').textContent = item.builtFrom
-      ? `Built from ${item.builtFrom} as fonbuild builds it. Download it as it is, or convert it${item.kind === 'phonebook' ? '' : ' anyway'}.`
+      ? `Made from the entries in ${item.builtFrom}. Download it as it is, or convert it${item.kind === 'phonebook' ? '' : ' anyway'}.`
       : item.kind === 'phonebook'
       ? `Convert it to the 4.2 kind: you get the converted ${item.phoneName} and the original as its backup ${item.backupName}.`
       : item.kind === 'converted'
         ? 'There is nothing to convert; converting it again would spoil its entries.'
+        : item.size === 0 ? 'There is nothing in it to convert. Open a phonebook instead.'
         : 'It may be another kind of file, or a phonebook cut short or run on. Open a phonebook instead, ' +
           'or look at what its bytes would give.';
     fillList($('details-list'), detailsOf(item));
     $('convert-button').textContent = item.kind === 'phonebook' ? 'Convert to 4.2' : 'Convert anyway…';
+    // An empty file has nothing to convert: it is not offered as a phonebook.
+    $('convert-button').hidden = item.size === 0;
     $('convert-button').className = item.kind === 'phonebook' ? 'primary' : 'secondary';
     $('another-button').className = item.kind === 'phonebook' ? 'secondary' : 'primary';
     // A phonebook's entries are shown; those of any other file only when asked for.
@@ -416,6 +521,17 @@
     setState('failed');
     $('failure-heading').focus();
     say(`${heading} ${words}`);
+  }
+
+  // Edits not yet downloaded, as the edited file or in a conversion, would be lost with the file.
+  function unsavedEdits() {
+    return opened !== null && opened.edited === true && opened.kept !== true;
+  }
+
+  // True when the user lets the edits go (or there are none).
+  function mayLeaveEdits() {
+    return !unsavedEdits() || window.confirm(`Your edits to ${opened.name} have not been downloaded. ` +
+      'Leave them and open another file?');
   }
 
   // Back to the start: the drop target and its pickers; the focus on the file picker.
@@ -449,7 +565,7 @@
   // Opens what was chosen or dropped: one file, or several.
   async function openFiles(list) {
     const files = [...list];
-    if (files.length === 0) return;
+    if (files.length === 0 || !mayLeaveEdits()) return;
     const mine = ++openCount;
     if (files.length === 1 && /\.(csv|json)$/i.test(files[0].name)) {
       await buildFrom(files[0], mine);
@@ -457,7 +573,16 @@
     }
     say(files.length === 1 ? `Reading ${files[0].name}…` : `Reading ${count(files.length, 'file', 'files')}…`);
     const read = [];
+    // A folder's files in the order of their names, as a file manager lists them; files chosen
+    // or dropped together stay in the order given.
+    if (files.some((file) => (file.webkitRelativePath || '').includes('/')))
+      files.sort((x, y) => (x.webkitRelativePath || x.name).localeCompare(y.webkitRelativePath || y.name, 'en', { numeric: true }));
+    let since = performance.now();
     for (const file of files) {
+      if (files.length > 1 && performance.now() - since > 50) {
+        showProgress('start-progress', 'Reading', read.length, files.length);
+        since = performance.now();
+      }
       try {
         read.push(await readFile(file));
       } catch (error) {
@@ -470,8 +595,10 @@
       }
       if (mine !== openCount) return;
     }
+    $('start-progress').hidden = true;
+    $('start-progress-bar').hidden = true;
     if (read.length === 1 && read[0].firstBytes) showFile(load(read[0]));
-    else showMany(read);
+    else await showMany(read, mine);
   }
 
   // The file's first 23,600 bytes, and its names.
@@ -550,10 +677,23 @@
       input.spellcheck = false;
       input.autocomplete = 'off';
       row.append(label, input);
+      // The date's own form in this layout: a 4.x date text is its 8 characters.
+      if (name === 'DateText70' || name === 'Date70') {
+        const hint = document.createElement('span');
+        hint.className = 'field-hint';
+        hint.id = `edit-${name}-hint`;
+        hint.textContent = name === 'DateText70' ? 'its 8 characters, month/day/year: 12/31/99' : 'yyyy-mm-dd: 1999-12-31';
+        input.setAttribute('aria-describedby', hint.id);
+        row.append(hint);
+      }
       fields.push(row);
     }
     $('edit-fields').replaceChildren(...fields);
     $('edit-form').dataset.entry = String(number);
+    $('edit-hint').textContent = editLayout() === '42'
+      ? 'Texts as they are, numbers in digits, the date as yyyy-mm-dd (1999-12-31); empty for none. Each field is checked as it would be in a phonebook of the 4.2 kind.'
+      : 'Texts as they are, numbers in digits, the date text as its own 8 characters, month/day/year (12/31/99); empty for none. Each field is checked as it would be in a phonebook of the 4.x kind.';
+    $('edit-saved').hidden = true;
     $('edit-form').hidden = false;
     fields[0].querySelector('input').focus();
   }
@@ -584,6 +724,7 @@
       return;
     }
     opened.edited = true;
+    opened.kept = false;
     $('edit-form').hidden = true;
     $('edit-problems').hidden = true;
     hideConversion();
@@ -591,6 +732,8 @@
     showEdited();
     restState();
     $('edit-open-button').focus();
+    $('edit-saved').textContent = `Entry ${number} saved. Download the edited file, or convert it.`;
+    $('edit-saved').hidden = false;
     say(`Entry ${number} saved. Download the edited file, or convert it.`);
   }
 
@@ -598,8 +741,24 @@
   function showEdited() {
     const layout = editLayout() === '42' ? '4.2' : '4.x';
     $('save-button').hidden = !(opened.edited || opened.builtFrom);
-    $('save-button').textContent = opened.edited ? `Download the edited ${opened.name} (${layout})` : `Download ${opened.name} (${layout})`;
+    $('save-button').textContent = opened.edited ? `Download the edited file as ${savedName()} (${layout})`
+      : `Download the phonebook built as ${savedName()} (${layout})`;
     document.body.dataset.edited = opened.edited ? 'true' : 'false';
+    if (opened.edited) {
+      $('verdict-more').textContent = opened.kind === 'phonebook'
+        ? `Edited: download it as ${savedName()}, or convert it: you get the converted ${opened.phoneName} and the ` +
+          `edited file as its backup ${opened.backupName}.`
+        : `Edited: download it as ${savedName()}.`;
+    }
+  }
+
+  // The name the edited or built phonebook downloads under: never the name of its conversion
+  // or of the file opened. PHONE.FON edited gives PHONE-edited.FON; book.fon built from
+  // book.csv gives book-built.fon.
+  function savedName() {
+    const suffix = opened.edited ? '-edited' : '-built';
+    const at = opened.name.lastIndexOf('.');
+    return at > 0 ? `${opened.name.slice(0, at)}${suffix}${opened.name.slice(at)}` : `${opened.name}${suffix}`;
   }
 
   // The phonebook as it is now: the file itself, or the bytes held once edited or built.
@@ -638,10 +797,44 @@
     return '';
   }
 
-  function showMany(items) {
+  // Runs `work` on each item, a few at a time, giving the browser back its thread every 50 ms
+  // or so, so that the page stays responsive with hundreds of files; `progress(done)` says how
+  // far it is. False when another opening overtook it (`mine` is no longer the last).
+  async function inSteps(items, work, progress, mine) {
+    let since = performance.now();
+    for (let i = 0; i < items.length; ++i) {
+      await work(items[i]);
+      if (performance.now() - since > 50 || i === items.length - 1) {
+        progress(i + 1);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        since = performance.now();
+        if (mine !== openCount) return false;
+      }
+    }
+    return true;
+  }
+
+  // Shows progress in the element `id`: "Reading 120 of 500 files…", announced now and then.
+  function showProgress(id, words, done, total) {
+    const element = $(id);
+    element.hidden = false;
+    element.textContent = `${words} ${formatNumber(done)} of ${count(total, 'file', 'files')}…`;
+    const bar = element.nextElementSibling;
+    if (bar && bar.tagName === 'PROGRESS') {
+      bar.hidden = false;
+      bar.max = total;
+      bar.value = done;
+    }
+  }
+
+  async function showMany(items, mine) {
     opened = null;
     batch = { items, zip: null };
-    for (const item of items) if (item.firstBytes) load(item);
+    const readable = items.filter((item) => item.firstBytes);
+    if (!(await inSteps(readable, (item) => load(item),
+      (done) => showProgress('start-progress', 'Looking at', done, readable.length), mine))) return;
+    $('start-progress').hidden = true;
+    $('start-progress-bar').hidden = true;
     // Every name the files hold in their folders, as fonconv finds them: in any letter case.
     const taken = new Map(items.map((item) => [item.path.toUpperCase(), item]));
     const body = $('files-table').tBodies[0];
@@ -664,7 +857,8 @@
         ? `, ${count(item.used, 'entry', 'entries')} used` : item.kind === 'not-a-phonebook'
           ? ` (${count(item.size, 'byte', 'bytes')})` : '');
       const fate = row.insertCell();
-      fate.textContent = item.skip ? `Not converted: ${item.skip}.` : `Converted to ${item.phoneName}, with the backup ${item.backupName}`;
+      fate.textContent = item.skip ? `Not converted: ${item.skip}.` : `Will be converted to ${item.phoneName}, with the backup ${item.backupName}`;
+      item.fateCell = fate;
       row.classList.toggle('skipped', item.skip !== '');
     }
     batch.convertible = convertible;
@@ -690,32 +884,77 @@
     return folderOf(item) + name;
   }
 
+  // The CRC-32 of a zip member (the polynomial 0xEDB88320, as zip files take it).
+  const crcTable = new Int32Array(256).map((_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; ++k) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+    return c;
+  });
+  function crc32(bytes) {
+    let c = -1;
+    for (let i = 0; i < bytes.length; ++i) c = crcTable[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
+    return ~c >>> 0;
+  }
+
   async function convertAll() {
     if (!useStartMonth($('many-month'))) {
+      $('many-month-note').textContent = monthProblem($('many-month'));
+      $('many-month-note').classList.add('field-problem');
+      $('many-month-note').hidden = false;
       $('many-month').focus();
-      say('Give a month (year and month) for the entries without a date.');
+      say(`Not converted: ${$('many-month-note').textContent}`);
       return;
     }
-    const entries = {};
+    $('many-month-note').hidden = true;
+    const mine = openCount;
+    const button = $('convert-all-button');
+    button.disabled = true;
+    $('many-month').disabled = true;
+    document.body.dataset.busy = 'true';
+    // The zip is made as the files are converted, each deflated once into its chunks: the page
+    // holds the zip, not every file as well.
+    const chunks = [];
+    let failure = null;
+    const zip = new fflate.Zip((error, chunk) => {
+      if (error) failure = error;
+      else chunks.push(chunk);
+    });
     // The same moment for every file: a zip made twice of the same files then differs only here.
     const mtime = new Date();
-    const done = [], skipped = [];
-    for (const item of batch.items) {
-      if (item.skip) {
-        skipped.push(item);
-        continue;
-      }
+    // Each member deflated whole, as fflate's zipSync deflates it (its streaming deflate
+    // spoils some phonebooks), and handed to the zip with its size and CRC.
+    const add = (name, bytes) => {
+      const member = { filename: name, size: bytes.length, crc: crc32(bytes), compression: 8, mtime };
+      zip.add(member);
+      member.ondata(null, fflate.deflateSync(bytes, { level: 6 }), true);
+    };
+    const done = [], skipped = batch.items.filter((item) => item.skip);
+    const todo = batch.items.filter((item) => !item.skip);
+    const finished = await inSteps(todo, async (item) => {
       load(item);
-      const converted = core.convert();
-      const backup = new Uint8Array(await item.file.arrayBuffer());
-      entries[zipPath(item, item.phoneName)] = [converted, { mtime }];
-      entries[zipPath(item, item.backupName)] = [backup, { mtime }];
+      add(zipPath(item, item.phoneName), core.convert());
+      add(zipPath(item, item.backupName), new Uint8Array(await item.file.arrayBuffer()));
+      item.fateCell.textContent = `Converted to ${item.phoneName}, with the backup ${item.backupName}`;
       done.push(item);
+    }, (count_) => {
+      showProgress('many-progress', 'Converting', count_, todo.length);
+      say($('many-progress').textContent);
+    }, mine);
+    button.disabled = false;
+    $('many-month').disabled = false;
+    delete document.body.dataset.busy;
+    $('many-progress').hidden = true;
+    $('many-progress-bar').hidden = true;
+    if (!finished) return;
+    zip.end();
+    if (failure) {
+      showFailure('The zip could not be made', `The page could not make it: ${failure.message || failure}.`);
+      return;
     }
-    batch.zip = fflate.zipSync(entries, { level: 6 });
+    batch.zip = new Blob(chunks, { type: 'application/zip' });
     $('zip-heading').textContent = `Converted ${count(done.length, 'phonebook', 'phonebooks')}`;
     $('zip-note').textContent = `The zip holds each converted phonebook and its backup, named as fonconv names them ` +
-      `(${count(done.length * 2, 'file', 'files')}, ${count(batch.zip.length, 'byte', 'bytes')}).`;
+      `(${count(done.length * 2, 'file', 'files')}, ${count(batch.zip.size, 'byte', 'bytes')}).`;
     fillList($('skipped-list'), skipped.map((item) => `${item.path}: ${item.skip}.`));
     $('skipped').hidden = skipped.length === 0;
     $('zip-result').hidden = false;
@@ -792,8 +1031,27 @@
         openFiles(files);
       });
     }
-    for (const id of ['another-button', 'many-another-button', 'failure-another-button'])
-      $(id).addEventListener('click', () => reset());
+    for (const id of ['another-button', 'many-another-button'])
+      $(id).addEventListener('click', () => {
+        if (mayLeaveEdits()) reset();
+      });
+    // After a failure, the way out; when the converter itself could not start, a reload.
+    $('failure-another-button').addEventListener('click', () => reset());
+    window.addEventListener('beforeunload', (event) => {
+      if (!unsavedEdits()) return;
+      event.preventDefault();
+      event.returnValue = '';
+    });
+    // Only the entries that lose something, in both tables, or every entry again.
+    for (const id of ['losses-filter', 'result-losses-filter']) {
+      $(id).addEventListener('click', () => {
+        lossesOnly = !lossesOnly;
+        showListing();
+        if (convertedAs !== null) convert(convertedAs);
+        $(id).focus();
+        say(lossesOnly ? 'The tables show only the entries that lose their date or letter.' : 'The tables show every entry again.');
+      });
+    }
     $('show-empty').addEventListener('change', () => {
       showListing();
       if (convertedAs !== null) convert(convertedAs);
@@ -825,14 +1083,18 @@
       $('convert-button').focus();
       say(`${opened.name} was not converted.`);
     });
-    $('converted-button').addEventListener('click', () =>
-      download(opened.phoneName, new Blob([convertedBytes], { type: 'application/octet-stream' })));
+    $('converted-button').addEventListener('click', () => {
+      download(opened.phoneName, new Blob([convertedBytes], { type: 'application/octet-stream' }));
+      opened.kept = true;
+    });
     // The file itself, as bytes of no type: a browser may otherwise give a backup of a
     // picture.png the extension of its type again.
     $('backup-button').addEventListener('click', () =>
       download(opened.backupName, new Blob([currentFile()], { type: 'application/octet-stream' })));
-    $('save-button').addEventListener('click', () =>
-      download(opened.name, new Blob([core.phonebookBytes()], { type: 'application/octet-stream' })));
+    $('save-button').addEventListener('click', () => {
+      download(savedName(), new Blob([core.phonebookBytes()], { type: 'application/octet-stream' }));
+      opened.kept = true;
+    });
     $('edit-open-button').addEventListener('click', openEditor);
     $('edit-entry').addEventListener('keydown', (event) => {
       if (event.key === 'Enter') {
@@ -852,15 +1114,18 @@
       downloadText(`${opened.name}.converted.json`, previewText(false), 'application/json'));
     $('many-month').addEventListener('input', () => {
       $('start-month').value = $('many-month').value;
+      if (useStartMonth($('many-month'))) $('many-month-note').hidden = true;
       if (batch && batch.zip) {
         batch.zip = null;
         $('zip-result').hidden = true;
+        for (const item of batch.items) if (!item.skip)
+          item.fateCell.textContent = `Will be converted to ${item.phoneName}, with the backup ${item.backupName}`;
         setState('many');
       }
     });
     $('convert-all-button').addEventListener('click', convertAll);
     $('zip-button').addEventListener('click', () =>
-      download('converted.zip', new Blob([batch.zip], { type: 'application/zip' })));
+      download('converted.zip', batch.zip));
   }
 
   function thisMonth() {
@@ -874,11 +1139,27 @@
     try {
       core = await loadFonconvCore();
     } catch (error) {
-      showFailure('The converter could not start', `This browser could not start it: ${error.message || error}. ` +
-        'A browser of the last few years, with WebAssembly on, runs it.');
+      // Without WebAssembly (switched off, or a browser too old) the converter cannot run here.
+      const words = typeof WebAssembly === 'undefined'
+        ? 'This page needs WebAssembly to convert, and this browser has it switched off or does not offer it. ' +
+          'Switch it on, or open the page in a current Firefox, Chrome, Edge or Safari.'
+        : `This browser could not start it (${error.message || error}). Reload the page, or open it in a current ` +
+          'Firefox, Chrome, Edge or Safari.';
+      showFailure('The converter could not start', words);
+      $('failure-another-button').textContent = 'Reload the page';
+      $('failure-another-button').addEventListener('click', () => window.location.reload());
+      document.body.dataset.ready = 'true';
       return;
     }
     $('start-month').value = thisMonth();
+    // A browser without a month picker shows a text box: the form to type is shown with it.
+    for (const id of ['start-month', 'many-month']) {
+      if ($(id).type !== 'month') {
+        $(id).placeholder = 'yyyy-mm';
+        $(id).inputMode = 'numeric';
+        document.querySelector(`label[for="${id}"] .month-form`).hidden = false;
+      }
+    }
     wireDropping();
     wireControls();
     for (const id of ['file-input', 'folder-input']) $(id).disabled = false;

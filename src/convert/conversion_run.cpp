@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "convert/convert_entry.h"
-#include "convert/layout_42.h"
+#include "model/layout_42.h"
 #include "convert/phone_file_names.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
@@ -17,6 +17,7 @@
 #include "platform/system_error_text.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
+#include "support/name_patterns.h"
 #include "support/text.h"
 
 namespace {
@@ -492,10 +493,9 @@ void ShowFileWork(const FileWork& work) {
 
 enum class Outcome { kConverted, kRefused, kFailed };
 
-// One phone file, from its name on the command line to its transcript's last line.
-Outcome ConvertPhoneFile(ArgumentStatus status, std::string_view argument) {
-  if (!TakePhoneFileName(status, argument) || !AskToContinue() || !CheckFiles())
-    return Outcome::kRefused;
+// The phone file that PhoneFileName names, from the question to its transcript's last line.
+Outcome ConvertNamedFile() {
+  if (!AskToContinue() || !CheckFiles()) return Outcome::kRefused;
   if (!ReadPhoneFile() || !ReadWhatWasChecked()) return Outcome::kFailed;
   if (!GuardLayout()) return Outcome::kRefused;
   ShowRenaming();
@@ -522,6 +522,103 @@ void ForgetPhoneFile() {
   for (PhoneEntry4x& entry : EntryTable) entry = PhoneEntry4x{};
 }
 
+// Where the program expands wildcards itself (Windows), a PhoneFileName with * or ? in its
+// last component stands for the phone files it matches; elsewhere the shell has expanded them.
+bool IsPattern(const Text255& name) {
+  return ProgramExpandsWildcards() && HoldsWildcard(name);
+}
+
+// Finds the phone files that the pattern `pattern` matches; false, with the refusal shown,
+// when it matches none, or more than can be taken.
+bool ExpandPhoneFilePattern(const Text255& pattern, PatternMatches& matches) {
+  ExpandPattern(pattern, matches);
+  if (matches.too_long) {
+    RefuseTooLongName();
+    return false;
+  }
+  if (matches.count > 0) return true;
+  ConsoleLineEnd();
+  if (matches.too_many) {
+    Write("The name ");
+    Write(pattern);
+    WriteLine(" matches more files than FONCONV takes at once.");
+    WriteLine("Give the names of fewer files at a time.");
+    return false;
+  }
+  Write("No file matches the name ");
+  Write(pattern);
+  WriteLine(".");
+  return false;
+}
+
+// The next match of the pattern expanded last, as PhoneFileName: the pattern ends in .FON, so
+// each match does too.
+void NameMatchedFile(std::size_t index) {
+  NamePhoneFile(Names, UpperText(MatchedName(index)));
+}
+
+// The outcomes of a batch's files.
+struct Tally {
+  std::size_t converted = 0, refused = 0, failed = 0;
+  void Add(Outcome outcome) {
+    switch (outcome) {
+      case Outcome::kConverted:
+        ++converted;
+        break;
+      case Outcome::kRefused:
+        ++refused;
+        break;
+      case Outcome::kFailed:
+        ++failed;
+        break;
+    }
+  }
+};
+
+// One name of the command line after -y: a phone file, or a pattern that stands for each of
+// the files it matches, in turn. A pattern that matches none is one refusal.
+void ConvertEachMatch(ArgumentStatus status, std::string_view argument, Tally& tally) {
+  if (!TakePhoneFileName(status, argument)) {
+    tally.Add(Outcome::kRefused);
+    return ForgetPhoneFile();
+  }
+  if (!IsPattern(PhoneFileName)) {
+    tally.Add(ConvertNamedFile());
+    return ForgetPhoneFile();
+  }
+  const Text255 pattern = PhoneFileName;
+  ForgetPhoneFile();
+  PatternMatches matches;
+  if (!ExpandPhoneFilePattern(pattern, matches)) return tally.Add(Outcome::kRefused);
+  for (std::size_t i = 0; i < matches.count; ++i) {
+    NameMatchedFile(i);
+    tally.Add(ConvertNamedFile());
+    ForgetPhoneFile();
+  }
+}
+
+// Without -y one file is converted: a pattern must match exactly one.
+void ConvertOneName(ArgumentStatus status, std::string_view argument) {
+  if (!TakePhoneFileName(status, argument)) return;
+  if (IsPattern(PhoneFileName)) {
+    const Text255 pattern = PhoneFileName;
+    PatternMatches matches;
+    if (!ExpandPhoneFilePattern(pattern, matches)) return;
+    if (matches.count > 1) {
+      ConsoleLineEnd();
+      Write("The name ");
+      Write(pattern);
+      WriteLine(" matches several files, and FONCONV converts one at a time.");
+      Write("To convert each of them in turn, give -y first: FONCONV -y ");
+      Write(pattern);
+      ConsoleLineEnd();
+      return;
+    }
+    NameMatchedFile(0);
+  }
+  ConvertNamedFile();
+}
+
 void WriteCount(std::size_t count, std::string_view what) {
   char digits[20];
   std::size_t used = sizeof digits;
@@ -536,32 +633,20 @@ void WriteCount(std::size_t count, std::string_view what) {
 // -y: every name converted in turn, one refused or failed not stopping the others; a last line
 // counts them. 0 only when every file was converted.
 int ConvertEveryName(int argc, char** argv, int next) {
-  std::size_t converted = 0, refused = 0, failed = 0;
+  Tally tally;
   std::string_view argument;
   ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
   if (status == ArgumentStatus::kNone) {
     ShowUsage();
     return 1;
   }
-  for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument)) {
-    switch (ConvertPhoneFile(status, argument)) {
-      case Outcome::kConverted:
-        ++converted;
-        break;
-      case Outcome::kRefused:
-        ++refused;
-        break;
-      case Outcome::kFailed:
-        ++failed;
-        break;
-    }
-    ForgetPhoneFile();
-  }
-  WriteCount(converted, " converted, ");
-  WriteCount(refused, " refused, ");
-  WriteCount(failed, " failed");
+  for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument))
+    ConvertEachMatch(status, argument, tally);
+  WriteCount(tally.converted, " converted, ");
+  WriteCount(tally.refused, " refused, ");
+  WriteCount(tally.failed, " failed");
   ConsoleLineEnd();
-  return refused == 0 && failed == 0 ? 0 : 1;
+  return tally.refused == 0 && tally.failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -586,6 +671,6 @@ int RunConversion(int argc, char** argv) {
   // Without -y only the first name counts, and every way out ends with status 0.
   std::string_view argument;
   const ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
-  ConvertPhoneFile(status, argument);
+  ConvertOneName(status, argument);
   return 0;
 }

@@ -5,18 +5,12 @@
 #include "support/date_picture.h"
 #include "support/text.h"
 
-namespace {
-
-// The picture by which an entry's date text is read: "mm", the separator, "dd", the
-// separator, "yy".
-PictureText DatePicture(std::uint8_t separator) {
+PictureText EntryDatePicture(std::uint8_t separator) {
   PictureText picture;
   const std::uint8_t chars[9] = {8, 'm', 'm', separator, 'd', 'd', separator, 'y', 'y'};
   std::memcpy(picture.bytes, chars, sizeof chars);
   return picture;
 }
-
-}  // namespace
 
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
   // Cut to the field first, then stripped: leading blanks count toward the characters taken,
@@ -30,15 +24,14 @@ void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry) {
   SetWord107(new_entry, Word107(old_entry));
   SetByte85(new_entry, Byte85(old_entry));
   SetByte86(new_entry, Byte86(old_entry));
-  const std::uint8_t code = Code56(old_entry);  // any other code leaves Letter56 zero
-  if (code == 0) SetLetter56(new_entry, 'N');
-  if (code == 1) SetLetter56(new_entry, 'E');
-  if (code == 2) SetLetter56(new_entry, 'O');
+  // A code that gives no letter leaves Letter56 zero.
+  if (const std::uint8_t letter = LetterOfCode(Code56(old_entry)); letter != 0)
+    SetLetter56(new_entry, letter);
   SetText57(new_entry, Text57(old_entry));
   // Each entry's date is read by a picture built from its own separator, so 12/25/89, 12-25-89
   // and 12 25 89 all read; a date text not 8 long takes day 1 of the start month.
   SetDate70(new_entry,
-            DayNumberFromText(DatePicture(DateSeparator73(old_entry)), DateText70(old_entry)));
+            DayNumberFromText(EntryDatePicture(DateSeparator73(old_entry)), DateText70(old_entry)));
   SetLong79(new_entry, Long79(old_entry));
   SetByte104(new_entry, 0);  // the rules set both to 0; in the cleared entry they are already
   SetByte106(new_entry, 0);

@@ -1,8 +1,19 @@
 // The conversion of one phone entry from the version 4.x layout to the version 4.2 layout.
 #pragma once
 
-#include "convert/phone_entry_42.h"
-#include "convert/phone_entry_4x.h"
+#include "model/phone_entry_42.h"
+#include "model/phone_entry_4x.h"
+#include "support/date_picture.h"
+
+// The letter a 4.x entry's Code56 becomes: 0, 1 and 2 give N, E and O; any other code gives
+// none (0), and Letter56 stays empty.
+constexpr std::uint8_t LetterOfCode(std::uint8_t code) {
+  return code == 0 ? 'N' : code == 1 ? 'E' : code == 2 ? 'O' : 0;
+}
+
+// The picture by which an entry's date text is read: "mm", its separator, "dd", the separator,
+// "yy", built from the separator at the text's third place.
+PictureText EntryDatePicture(std::uint8_t separator);
 
 // Fills `new_entry`, whose bytes are all zero on entry, from `old_entry`, field by field:
 // Text0 and Text87 cut to 27 and 14 characters and stripped of blanks; Text30 and Text57 kept

@@ -20,6 +20,10 @@ enum class ArgumentStatus {
 // With kFound, `argument` holds its characters, in static storage that the next call reuses.
 ArgumentStatus FindNextArgument(int argc, char** argv, int& next, std::string_view& argument);
 
+// Whether the program expands the wildcards of the names it is given itself: false where the
+// shell does it (Linux); true on Windows, whose command line holds *.fon as typed.
+bool ProgramExpandsWildcards();
+
 // "--help", "-h" and "/?" ask for the usage text.
 bool IsHelpRequest(std::string_view argument);
 

@@ -52,6 +52,19 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind);
 using FolderVisitor = void (*)(const char* name, void* context);
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context);
 
+// The entry of `folder` that the system knows by `name` as its short name too (the 8.3 alias
+// that Windows gives an entry whose own name is no 8.3 name, as TELE~S0E.FON for
+// "Telephone Book.fon"), in the spelling of the entry's own name. Letter case is ignored, as
+// the system ignores it in short names. False when no entry has that short name, and on a
+// system without short names.
+bool FindByShortName(const Folder& folder, const char* name, DiskName& entry);
+
+// As VisitFolder, with each entry's short name too: the 8.3 alias that Windows gives an entry
+// whose own name is no 8.3 name, nullptr for an entry that has none (every entry, on a system
+// without short names).
+using FolderNamesVisitor = void (*)(const char* name, const char* short_name, void* context);
+bool VisitFolderNames(const Folder& folder, FolderNamesVisitor visit, void* context);
+
 // What tells a file from any other and from its own later states: the file system and the
 // file's number there, its size and the time of its last change, as the system gives them.
 struct FileIdentity {

@@ -82,7 +82,15 @@ void MatchInFolder(const Folder& folder, const Text255& component, WantedKind ki
   match = {};
   Search search{&folder, kind, UpperText(component), {}, false, &match};
   search.has_exact = EncodeName(search.wanted, search.exact);
-  if (VisitFolder(folder, VisitEntry, &search)) return;
+  if (VisitFolder(folder, VisitEntry, &search)) {
+    // A name that is no entry's own may be one's short name, which is unique in its folder.
+    if (match.count == 0 && search.has_exact &&
+        FindByShortName(folder, search.exact.chars, match.first)) {
+      match.count = IsOfKind(folder, match.first.chars, kind) ? 1 : 0;
+      if (match.count == 0) match = {};
+    }
+    return;
+  }
   match = {};
   if (search.has_exact && IsOfKind(folder, search.exact.chars, kind)) {
     match.count = 1;

@@ -6,7 +6,9 @@
 // path among folders, the file among regular files, following symbolic links): an entry
 // matches when its name, decoded from the locale's character set, upper-cases (code page 437)
 // to the component's upper-case form. An entry whose name does not decode matches nothing but
-// its exact bytes. Both the backslash and the slash separate folders.
+// its exact bytes. Where the system gives entries short names too (Windows' 8.3 names), a
+// component that matches no entry's own name finds the entry whose short name it is, as the
+// system itself finds it. Both the backslash and the slash separate folders.
 #pragma once
 
 #include "base/counted_string.h"

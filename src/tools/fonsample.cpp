@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "base/little_endian.h"
-#include "convert/phone_entry_4x.h"
+#include "model/field_table.h"
+#include "model/phone_entry_4x.h"
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "tools/tool_command.h"
@@ -47,10 +47,13 @@ const Sample kSamples[] = {
 };
 constexpr std::size_t kPlainSamples = 7;
 
-void PutText(std::uint8_t* entry, std::size_t offset, std::size_t room, const char* text) {
-  std::size_t length = std::strlen(text);
-  entry[offset] = static_cast<std::uint8_t>(length);
-  std::memcpy(entry + offset + 1, text, length < room ? length : room);
+// Writes `text` as the counted text `field`: its length byte says the text's whole length, and
+// its characters fill the field's places and `spill` bytes past them, the rest being cut.
+void PutText(PhoneEntry4x& entry, const FieldPlace& field, const char* text,
+             std::size_t spill = 0) {
+  const std::size_t length = std::strlen(text), room = field.capacity + spill;
+  entry.bytes[field.offset] = static_cast<std::uint8_t>(length);
+  std::memcpy(entry.bytes + field.offset + 1, text, length < room ? length : room);
 }
 
 constexpr const char* kUsage = "Usage: fonsample [OPTION]... FILE\n";
@@ -103,20 +106,21 @@ int main(int argc, char** argv) {
   static PhoneEntry4x table[EntryCount];
   for (std::size_t i = 0; i < (full ? EntryCount : kSampleCount); ++i) {
     const Sample& s = kSamples[i % kSampleCount];
-    std::uint8_t* e = table[i].bytes;
-    PutText(e, 0, 29, s.name);  // a long name fills 28-29 too; the conversion reads only 1-27
-    PutText(e, 30, 19, s.number);
-    StoreU16(e + 50, s.word50);
-    StoreU16(e + 52, static_cast<std::uint16_t>(i + 1));
-    StoreU16(e + 54, 0x0100);
-    e[56] = s.code;
-    PutText(e, 57, 12, s.text57);
-    PutText(e, 70, 8, s.date);
-    StoreU32(e + 79, static_cast<std::uint32_t>(s.long79));
-    e[85] = static_cast<std::uint8_t>(i);
-    e[86] = 1;
-    PutText(e, 87, 14, s.place);
-    StoreU16(e + 107, 0x0101);
+    PhoneEntry4x& e = table[i];
+    // A long name fills the two bytes after Text0 too; the conversion reads only 27 characters.
+    PutText(e, fields4x::Text0, s.name, 2);
+    PutText(e, fields4x::Text30, s.number);
+    SetWord50(e, s.word50);
+    SetWord52(e, static_cast<std::uint16_t>(i + 1));
+    SetWord54(e, 0x0100);
+    SetCode56(e, s.code);
+    PutText(e, fields4x::Text57, s.text57);
+    PutText(e, fields4x::DateText70, s.date);
+    SetLong79(e, s.long79);
+    SetByte85(e, static_cast<std::uint8_t>(i));
+    SetByte86(e, 1);
+    PutText(e, fields4x::Text87, s.place);
+    SetWord107(e, 0x0101);
   }
   const std::string_view phonebook(reinterpret_cast<const char*>(table), sizeof table);
   if (std::string_view(file) == "-") {

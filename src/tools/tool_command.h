@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/option_table.h"
 
@@ -18,8 +19,14 @@ struct ToolDescription {
 };
 
 // Runs RunOptions on the tool's table, with UsageError for a wrong command line; the tool's
-// name and texts serve the routines below from then on.
+// name and texts serve the routines below from then on. "/?" before any "--" shows the help.
 int RunToolOptions(int argc, char** argv, const ToolDescription& tool);
+
+// The operands from `first` on, as names of files: each as given; but where the program expands
+// wildcards itself (Windows), an operand with * or ? in its last component stands for the
+// files it matches, sorted, as fonconv matches them (support/name_patterns.h). A pattern that
+// matches none is told on standard error and adds one to `unmatched`.
+std::vector<std::string> OperandNames(int argc, char** argv, int first, std::size_t& unmatched);
 
 // Writes "NAME: message" and a line end to standard error: a note, an error, a refusal.
 void WriteMessage(const std::string& message);

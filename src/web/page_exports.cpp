@@ -12,13 +12,14 @@
 #include <optional>
 #include <string>
 
+#include "convert/conversion_loss.h"
 #include "convert/convert_entry.h"
+#include "model/layout_guess.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
-#include "tools/fondump/layout_detection.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
-#include "tools/fonbuild/builder.h"
+#include "tools/fonbuild/build_phonebook.h"
 
 namespace {
 
@@ -123,6 +124,21 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* ConvertPhonebook() {
     ConvertEntry(As4x(phonebook[i]), converted[i]);
   }
   return converted[0].bytes;
+}
+
+// What the conversion does to each of the 200 entries' date and letter, read as 4.x: a line an
+// entry, "fate<TAB>date reason<TAB>letter reason", the fate "read" (the date text is read),
+// "start-month" (no date text of 8 characters: day 1 of the start month) or "lost", and each
+// reason "" unless the date or the letter is lost, in the words fondump's preview notes give.
+EMSCRIPTEN_KEEPALIVE const char* ConversionLosses() {
+  std::string lines;
+  for (std::size_t i = 0; i < EntryCount; ++i) {
+    const PhoneEntry4x& entry = As4x(phonebook[i]);
+    const DateFate fate = DateFateOf(entry);
+    lines += fate == DateFate::kRead ? "read" : fate == DateFate::kStartMonth ? "start-month" : "lost";
+    lines += '\t' + DateLossReason(entry) + '\t' + LetterLossReason(entry) + '\n';
+  }
+  return Hand(std::move(lines));
 }
 
 // The name the converted file takes, as fonconv leaves it for a file of this name: the name

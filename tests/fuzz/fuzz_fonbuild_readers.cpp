@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/fonbuild/builder.h"
+#include "tools/fonbuild/build_phonebook.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../csv_records.h"
-#include "convert/phone_file.h"
+#include "model/phone_file.h"
 #include "support/date_picture.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/fondump/cp437.h"
+#include "base/cp437_unicode.h"
 
 namespace {
 

@@ -251,13 +251,23 @@ async function openPage(b, { url = pageUrl, width = 1280, theme = 'light', befor
   if (theme === 'dark' && !b.dark) await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'dark' }]);
   if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
   const problems = [];
+  // A question the page asks (edits not yet downloaded) is kept and answered as a case says:
+  // yes, unless it set page.answer to false.
+  page.dialogs = [];
+  page.answer = true;
+  page.on('dialog', async (dialog) => {
+    page.dialogs.push({ type: dialog.type(), message: dialog.message() });
+    if (page.answer) await dialog.accept();
+    else await dialog.dismiss();
+  });
   page.on('pageerror', (error) => problems.push(error.message));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
   });
   let ready = false;
+  page.reloads = false; // a case that reloads the page on purpose sets it
   page.on('request', (request) => {
-    if (ready && !/^(blob|data):/.test(request.url())) lateRequests.push(`${b.name}: ${request.url()}`);
+    if (ready && !page.reloads && !/^(blob|data):/.test(request.url())) lateRequests.push(`${b.name}: ${request.url()}`);
   });
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => document.body.dataset.ready === 'true', { timeout: 10000 });
@@ -280,10 +290,10 @@ const shown = (page, selector) => page.$eval(selector, (element) => !element.clo
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const focused = (page) => page.evaluate(() => document.activeElement && document.activeElement.id);
 
-async function waitForState(page, states, what) {
+async function waitForState(page, states, what, timeout = 10000) {
   const wanted = [].concat(states);
   try {
-    await page.waitForFunction((list) => list.includes(document.body.dataset.state), { timeout: 10000 }, wanted);
+    await page.waitForFunction((list) => list.includes(document.body.dataset.state), { timeout }, wanted);
   } catch {
     throw new Error(`${what}: the page is in the state ${await state(page)}, not ${wanted.join(' or ')}`);
   }
@@ -295,7 +305,7 @@ async function openFiles(page, ...paths) {
   const input = await page.$('#file-input');
   await input.uploadFile(...paths);
   const states = paths.length === 1 ? ['opened', 'not-a-phonebook', 'failed'] : ['many', 'failed'];
-  await waitForState(page, states, `opening ${paths.map((file) => path.basename(file)).join(', ')}`);
+  await waitForState(page, states, `opening ${paths.slice(0, 5).map((file) => path.basename(file)).join(', ')}`, 60000);
   // A CSV or JSON opened is built into a phonebook named after it.
   if (paths.length === 1 && (await state(page)) !== 'failed' && !/\.(csv|json)$/.test(paths[0])) {
     const name = await page.evaluate(() => document.body.dataset.file);
@@ -371,8 +381,10 @@ function expectedTable(json) {
 
 // fondump's note as the page puts it for a reader in en-US: a sentence, numbers of four
 // digits and more grouped, "1 byte" for one.
+// A note that starts "the ..." is a sentence of its own; "4.2 entry" counts nothing.
 function asReadable(note) {
-  const sentence = `The file ${note}.`.replace(/\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) =>
+  const start = /^the /.test(note) ? `${note.charAt(0).toUpperCase()}${note.slice(1)}.` : `The file ${note}.`;
+  const sentence = start.replace(/(?<![\d.])\b(\d+) (bytes?|entries|entry)\b/g, (_, digits, word) =>
     `${digits} ${word.startsWith('byte') ? (digits === '1' ? 'byte' : 'bytes') : digits === '1' ? 'entry' : 'entries'}`);
   return sentence.replace(/\b\d{4,}\b/g, (digits) => Number(digits).toLocaleString('en-US'));
 }
@@ -478,7 +490,7 @@ test('Convert downloads what fonconv writes, under the names fonconv gives both 
     [files.sample, [], 'phone.fon', false], [files.full, [], 'PHONE.FON', false], [files.adversarial, [], 'Phone.Fon', false],
     [files.backup, [], 'PHONE.FON', false], [files.short, [], 'short.fon', true],
     [files.long, ['--layout', '4x'], 'long.fon', true], [files.part, ['--layout', '4x'], 'part.fon', true],
-    [files.empty, ['--layout', '4x'], 'empty.fon', true], [files.picture, ['--layout', '4x'], 'picture.fon', true],
+    [files.picture, ['--layout', '4x'], 'picture.fon', true],
   ]) await round(path.basename(file), async () => {
     const name = path.basename(file);
     const page = await openPage(b);
@@ -549,6 +561,12 @@ test('a file that is no phonebook says so, in one voice, and converts only after
     if (refused) check(details[0] === `${asReadable(refused).slice(0, -1)}; it is shown here read as the older 4.x kind.`,
       `the details say why fondump would not list it: ${details[0]}`);
     check(details.every((line) => !/--|fondump /.test(line)), `no command in the details: ${details.join(' | ')}`);
+    // An empty file holds nothing to convert: it is not offered for conversion.
+    if (file === files.empty) {
+      check(!(await shown(page, '#convert-button')), 'an empty file is not offered for conversion');
+      check((await text(page, '#verdict-more')).startsWith('There is nothing in it to convert'), await text(page, '#verdict-more'));
+      return;
+    }
     await page.click('#convert-button');
     await waitForState(page, 'caution', 'Convert anyway…');
     check((await text(page, '#caution-heading')) === `Convert ${name} although it is not a phonebook?`, 'the caution\'s heading');
@@ -646,16 +664,64 @@ test('the converted entries mark what the conversion changed, with a legend', as
     const marks = await page.$$eval('#preview-table tbody tr', (rows) => rows.map((row) =>
       [...row.cells].map((cell) => (/change-(\w+)/.exec(cell.className) || [null, ''])[1])));
     const names = Object.keys(after[0]).filter((name) => name !== 'rest');
+    const bytes = fs.readFileSync(file);
     after.forEach((entry, row) => {
       names.forEach((name, column) => {
         const was = before.get(entry.entry);
-        const expected = name === 'Date70' ? 'date' : name === 'Letter56' ? 'letter' : name === 'Long111' ? 'moved'
+        // A date text of 8 characters whose conversion holds no date is lost; one of another
+        // length is not read and takes the first day of the month; a code above 2 gives no letter.
+        const dateLength = bytes[(entry.entry - 1) * EntrySize + 70];
+        const expected = name === 'Date70' ? (dateLength !== 8 ? 'given' : entry.Date70 === null ? 'lost' : 'date')
+          : name === 'Letter56' ? (was.Code56 > 2 ? 'lost' : 'letter') : name === 'Long111' ? 'moved'
           : name !== 'entry' && name in was && JSON.stringify(was[name]) !== JSON.stringify(entry[name]) ? 'strip' : '';
         check(marks[row][column] === expected, `entry ${entry.entry}, ${name}: marked "${marks[row][column]}", expected "${expected}"`);
       });
     });
     check(marks.flat().includes('strip'), 'some text is marked as stripped');
+    // What the screen reader hears of a lost field: lost, not changed.
+    const words = await page.$$eval('#preview-table td.change-lost .change-words', (spans) => spans.map((span) => span.textContent));
+    check(words.every((said) => / \(lost: .+ (is not a date|gives no letter)/.test(said)), `the words of a lost field: ${words.slice(0, 3).join(' | ')}`);
   });
+  await closePage(page);
+});
+
+// The entries that lose their date or letter, told before Convert and after it, against what
+// a person works out from the file: a date text of 8 characters that the conversion gives no
+// date (fondump's preview of it), a code above 2; and the filter that shows only them.
+test('what the conversion loses is said before and after Convert, with the reason, and can be shown alone', async (b) => {
+  const page = await openPage(b);
+  await openFile(page, files.full);
+  const bytes = fs.readFileSync(files.full);
+  const before = JSON.parse(fondump(files.full, '--json').out).entries;
+  const after = new Map(JSON.parse(fondump(files.full, '--converted', '--json').out).entries.map((entry) => [entry.entry, entry]));
+  const dateLost = before.filter((entry) => bytes[(entry.entry - 1) * EntrySize + 70] === 8 && after.get(entry.entry).Date70 === null)
+    .map((entry) => entry.entry);
+  const letterLost = before.filter((entry) => entry.Code56 > 2).map((entry) => entry.entry);
+  check(dateLost.length === 28 && letterLost.length === 28 && dateLost.includes(5), `the sample loses ${dateLost.length} dates, ${letterLost.length} letters`);
+  const lost = [...new Set([...dateLost, ...letterLost])].sort((x, y) => x - y);
+  check(await shown(page, '#losses'), 'the losses are told before Convert');
+  check((await text(page, '#losses-text')) === 'If you convert it, 28 entries lose their date and 28 entries lose their letter:',
+    `before: ${await text(page, '#losses-text')}`);
+  const items = await page.$$eval('#losses-list li', (list) => list.map((item) => item.textContent));
+  check(items[0] === `02/29/00 is not a date: 1900 had no 29 February; entries ${dateLost.slice(0, -1).join(', ')} and ${dateLost[dateLost.length - 1]}.`,
+    `the date's reason: ${items[0]}`);
+  check(items[1].startsWith('Code 7 gives no letter: only 0, 1 and 2 give one (N, E and O); entries 5, 12'), `the letter's reason: ${items[1]}`);
+  // Only those entries, then every entry again.
+  await page.click('#losses-filter');
+  const numbers = async (table) => page.$$eval(`${table} tbody th`, (cells) => cells.map((cell) => Number(cell.textContent)));
+  sameJson(await numbers('#entries-table'), lost, 'the entries shown alone');
+  check(await page.$eval('#losses-filter', (button) => button.getAttribute('aria-pressed') === 'true'), 'the filter button is pressed');
+  await convert(page);
+  check((await text(page, '#result-losses-text')) === 'In the conversion, 28 entries lost their date and 28 entries lost their letter:',
+    `after: ${await text(page, '#result-losses-text')}`);
+  sameJson(await numbers('#preview-table'), lost, 'the converted entries shown alone');
+  await page.click('#result-losses-filter');
+  check((await numbers('#preview-table')).length === 200, 'every converted entry again');
+  // A phonebook that loses nothing says so.
+  await openFile(page, files.sample);
+  const sampleLoses = JSON.parse(fondump(files.sample, '--json').out).entries.some((entry) => entry.Code56 > 2);
+  if (!sampleLoses) check((await text(page, '#losses-text')) === 'Converting loses nothing: every entry keeps its date and its letter.',
+    `nothing lost: ${await text(page, '#losses-text')}`);
   await closePage(page);
 });
 
@@ -695,9 +761,9 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   const rows = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)));
   const sampleUsed = JSON.parse(fondump(files.sample, '--json').out).entries.length;
   const expectedRows = [
-    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, 'Converted to phone.fon, with the backup phone.old'],
-    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', 'Converted to FULL.FON, with the backup FULL.OLD'],
-    ['PHONE2.OLD', null, 'Converted to PHONE2.FON, with the backup PHONE2.OLD'],
+    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, 'Will be converted to phone.fon, with the backup phone.old'],
+    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', 'Will be converted to FULL.FON, with the backup FULL.OLD'],
+    ['PHONE2.OLD', null, 'Will be converted to PHONE2.FON, with the backup PHONE2.OLD'],
     ['new.fon', `a phonebook of the newer 4.2 kind, ${sampleUsed} entries used`, 'Not converted: it seems to be converted already (a phonebook of the 4.2 kind).'],
     ['picture.png', 'not a phonebook (5,000 bytes)', 'Not converted: it is not a phonebook: it holds 5,000 bytes, not 23,600.'],
     ['empty.fon', 'not a phonebook (0 bytes)', 'Not converted: it is empty, not a phonebook.'],
@@ -711,10 +777,16 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   check((await text(page, '#convert-all-button')) === 'Convert all 3 phonebooks', await text(page, '#convert-all-button'));
   await page.click('#convert-all-button');
   await waitForState(page, 'many-converted', 'Convert all');
+  const after = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => row.cells[2].textContent));
+  check(after[0] === 'Converted to phone.fon, with the backup phone.old' && after[3].startsWith('Not converted'),
+    `once converted, the rows say so: ${after.slice(0, 4).join(' | ')}`);
   const skipped = await page.$$eval('#skipped-list li', (items) => items.map((item) => item.textContent));
   check(skipped.length === 5 && skipped[0].startsWith('new.fon: it seems to be converted already'), `the files not converted: ${skipped.join(' | ')}`);
   const zip = await download(page, '#zip-button');
   check(zip.name === 'converted.zip', `the zip is named ${zip.name}`);
+  // Every member's CRC as a zip program checks it (fflate's reader does not).
+  const tested = spawnSync('unzip', ['-tq', fixture('converted.zip', zip.bytes)]);
+  if (!tested.error) check(tested.status === 0, `unzip -t: ${tested.stdout}${tested.stderr}`);
   const inside = unzipSync(new Uint8Array(zip.bytes));
   const expected = new Map();
   for (const [file, phoneName] of [[chosen[0], 'phone.fon'], [chosen[1], 'FULL.FON'], [chosen[2], 'PHONE2.FON']]) {
@@ -724,6 +796,50 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   }
   sameJson(Object.keys(inside).sort(), [...expected.keys()].sort(), 'the names in the zip');
   for (const [name, bytes] of expected) sameBytes(inside[name], bytes, `${name} in the zip`);
+  await closePage(page);
+});
+
+// 500 files: the page says how far it is, keeps Convert all from running twice, and hands the
+// browser back its thread (the longest task is printed, measured, not asserted).
+test('500 files: progress shown and announced, the button disabled while busy, the zip whole', async (b) => {
+  const dir = fs.mkdtempSync(path.join(scratch, 'many-'));
+  const paths = Array.from({ length: 500 }, (_, i) => {
+    const file = path.join(dir, `G${String(i).padStart(3, '0')}.FON`);
+    fs.writeFileSync(file, i % 2 ? full : sample);
+    return file;
+  });
+  const page = await openPage(b);
+  await page.evaluate(() => {
+    window.longest = 0;
+    let last = performance.now();
+    const beat = () => { const now = performance.now(); window.longest = Math.max(window.longest, now - last); last = now; setTimeout(beat, 0); };
+    beat();
+  });
+  await openFiles(page, ...paths);
+  check((await text(page, '#many-heading')) === '500 files', await text(page, '#many-heading'));
+  const opening = await page.evaluate(() => window.longest);
+  await page.evaluate(() => {
+    window.seen = [];
+    window.longest = 0;
+    new MutationObserver(() => window.seen.push([document.getElementById('many-progress').textContent,
+      document.getElementById('convert-all-button').disabled, document.getElementById('status').textContent]))
+      .observe(document.getElementById('many-progress'), { childList: true, characterData: true, subtree: true });
+  });
+  await page.click('#convert-all-button');
+  // A second click while busy does nothing: the button is disabled.
+  await page.$eval('#convert-all-button', (button) => button.click());
+  await waitForState(page, 'many-converted', 'Convert all 500', 60000);
+  const seen = await page.evaluate(() => window.seen);
+  check(seen.length > 1 && seen.every(([words, disabled]) => disabled && /^Converting [\d,]+ of 500 files…$/.test(words)),
+    `the progress: ${JSON.stringify(seen.slice(0, 3))}`);
+  check(seen.some(([, , status]) => /^Converting [\d,]+ of 500 files…$/.test(status)), 'the progress is announced');
+  check(!(await page.$eval('#convert-all-button', (button) => button.disabled)), 'the button is enabled again');
+  const converting = await page.evaluate(() => window.longest);
+  const inside = unzipSync(new Uint8Array((await download(page, '#zip-button')).bytes));
+  check(Object.keys(inside).length === 1000, `${Object.keys(inside).length} files in the zip`);
+  sameBytes(inside['G001.FON'], fonconv(paths[1], 'G001.FON').converted, 'G001.FON in the zip');
+  sameBytes(inside['G498.OLD'], sample, 'G498.OLD in the zip');
+  console.log(`figure: in ${b.name}, 500 files: the longest task ${opening.toFixed(0)} ms opening them, ${converting.toFixed(0)} ms converting them`);
   await closePage(page);
 });
 
@@ -793,6 +909,93 @@ test('keyboard alone opens, converts and downloads; every control has a name', a
   await closePage(page);
 });
 
+test('the month field shows its form where it is a text box, marks a month that is none, and Convert says why', async (b) => {
+  const page = await openPage(b);
+  await openFile(page, files.sample);
+  const textBox = await page.$eval('#start-month', (input) => input.type !== 'month');
+  if (textBox) {
+    check((await text(page, 'label[for="start-month"]')) === 'Month for entries without a date (yyyy-mm)', 'the label gives the form');
+    check((await page.$eval('#start-month', (input) => input.placeholder)) === 'yyyy-mm', 'the placeholder gives the form');
+    for (const [typed, good] of [['12/2026', false], ['December 2026', false], ['2026-1', true], ['2026-12', true]]) {
+      await page.$eval('#start-month', (input) => { input.value = ''; });
+      await page.type('#start-month', typed);
+      const invalid = await page.$eval('#start-month', (input) => input.getAttribute('aria-invalid') === 'true');
+      check(invalid === !good, `"${typed}": marked ${invalid ? 'invalid' : 'valid'}`);
+      if (!good) check((await text(page, '#default-date')) === `"${typed}" is not a month: give it as yyyy-mm (for example 2026-12); the entries without a date get its first day.`,
+        `the note on "${typed}": ${await text(page, '#default-date')}`);
+    }
+  }
+  await page.$eval('#start-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  check(await page.$eval('#start-month', (input) => input.getAttribute('aria-invalid') === 'true'), 'an empty month is marked');
+  await page.click('#convert-button');
+  check((await state(page)) === 'opened' && (await focused(page)) === 'start-month', 'Convert without a month goes to the month');
+  check((await text(page, '#status')).startsWith('Not converted: Give a month, as yyyy-mm'), `the message: ${await text(page, '#status')}`);
+  check(await page.$eval('#default-date', (note) => note.classList.contains('field-problem')), 'the note is shown as a problem');
+  // Several files: the same.
+  await openFiles(page, files.sample, files.fullOther);
+  await page.$eval('#many-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  await page.click('#convert-all-button');
+  check((await state(page)) === 'many' && (await focused(page)) === 'many-month', 'Convert all without a month goes to the month');
+  check((await text(page, '#many-month-note')).startsWith('Give a month, as yyyy-mm') && await shown(page, '#many-month-note'), 'its note');
+  await noAxeFindings(page, 'a month that is none');
+  await closePage(page);
+});
+
+test('the table starts at its left for each file', async (b) => {
+  const page = await openPage(b, { width: 375 });
+  await openFile(page, files.full);
+  await page.$eval('#entries-table', (table) => { table.closest('.table-frame').scrollLeft = 400; });
+  check((await page.$eval('#entries-table', (table) => table.closest('.table-frame').scrollLeft)) > 100, 'the table scrolled');
+  await openFile(page, files.sample);
+  check((await page.$eval('#entries-table', (table) => table.closest('.table-frame').scrollLeft)) === 0, 'the next file\'s table is at its left');
+  await closePage(page);
+});
+
+test('without WebAssembly or JavaScript the page says what it needs, with a way out', async (b) => {
+  const page = await openPage(b, { beforeLoad: () => { delete window.WebAssembly; } });
+  check((await state(page)) === 'failed', `the state is ${await state(page)}`);
+  const words = await text(page, '#failure-text');
+  check(words.startsWith('This page needs WebAssembly to convert') && !words.includes('not defined'), `the words: ${words}`);
+  check((await text(page, '#failure-another-button')) === 'Reload the page', 'the way out');
+  await noAxeFindings(page, 'no WebAssembly');
+  page.reloads = true;
+  await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('#failure-another-button')]);
+  page.problems.length = 0;
+  await closePage(page);
+  // Without JavaScript: where the browser lets the test switch it off, the page's noscript.
+  const quiet = await b.browser.newPage();
+  try {
+    await quiet.setJavaScriptEnabled(false);
+    await quiet.goto(pageUrl, { waitUntil: 'load' });
+    const said = await quiet.$eval('noscript', (element) => element.textContent);
+    check(said.includes('This page needs JavaScript') && said.includes('Switch JavaScript on'), `the noscript: ${said}`);
+  } catch (error) {
+    if (!/not supported|Protocol error|not implemented/i.test(String(error))) throw error;
+    console.log(`  SKIP: ${b.name} cannot switch JavaScript off for a page: ${String(error).split('\n')[0]}`);
+  }
+  await quiet.close();
+});
+
+test('plain words: the name of every button its own, no command in view, an empty file called empty', async (b) => {
+  const page = await openPage(b);
+  check(!(await text(page, '.drop-hint')).includes("fondump's"), 'the drop hint');
+  check(!(await text(page, 'footer')).includes('WebAssembly'), 'the footer');
+  await openFile(page, files.converted);
+  await openDisclosure(page, '#details');
+  const details = await page.$$eval('#details-list li', (items) => items.map((item) => item.textContent));
+  check(details.every((line) => !line.includes('4.2 entries')), `a 4.2 entry is not counted: ${details.join(' | ')}`);
+  await openFile(page, files.full);
+  await convert(page);
+  const names = await page.$$eval('button', (buttons) => buttons.filter((button) => button.getClientRects().length > 0)
+    .map((button) => button.textContent.replace(/\s+/g, ' ').trim()));
+  const twice = names.filter((name, i) => names.indexOf(name) !== i);
+  check(twice.length === 0, `buttons with the same name: ${twice.join(', ')}`);
+  await openFile(page, files.empty);
+  check((await text(page, '#verdict')).startsWith('This is not a phonebook: the file is empty'), await text(page, '#verdict'));
+  check(!(await shown(page, '#convert-button')), 'no Convert for an empty file');
+  await closePage(page);
+});
+
 // ---- Editing and building, checked by fondump on the result and by fonbuild where it is built
 
 const fonbuildBuilt = fs.existsSync(tool('fonbuild'));
@@ -808,7 +1011,7 @@ function fonbuild(csvText, base = null) {
   return result.status === 0 ? { bytes: fs.readFileSync(path.join(dir, 'out.fon')) } : { err: result.stderr.toString() };
 }
 
-async function editEntry(page, number, values) {
+async function editEntry(page, number, values, { save = true } = {}) {
   await openDisclosure(page, '#entries-section');
   await openDisclosure(page, '#edit-section');
   await page.$eval('#edit-entry', (input, value) => { input.value = value; }, String(number));
@@ -818,7 +1021,7 @@ async function editEntry(page, number, values) {
     await page.$eval(`#edit-${name}`, (input) => { input.value = ''; });
     await page.type(`#edit-${name}`, value);
   }
-  await page.click('#edit-save-button');
+  if (save) await page.click('#edit-save-button');
 }
 
 test('an entry edited in the page is what fonbuild makes of the same edit; bad values are refused with fonbuild\'s message', async (b) => {
@@ -854,7 +1057,8 @@ test('an entry edited in the page is what fonbuild makes of the same edit; bad v
     await editEntry(page, 2, edits);
     await page.waitForFunction(() => document.body.dataset.edited === 'true');
     const saved = await download(page, '#save-button');
-    check(saved.name === name, `the edited file is named ${saved.name}`);
+    const editedName = name.replace(/\.(\w+)$/, '-edited.$1');
+    check(saved.name === editedName, `the edited file is named ${saved.name}, not ${editedName}`);
     const edited = fixture(name, saved.bytes);
     const after = JSON.parse(fondump(edited, '--layout', layout, '--all', '--json').out).entries;
     const before = JSON.parse(fondump(file, '--layout', layout, '--all', '--json').out).entries;
@@ -876,10 +1080,49 @@ test('an entry edited in the page is what fonbuild makes of the same edit; bad v
       await convert(page);
       sameBytes((await download(page, '#converted-button')).bytes, fonconv(edited, name).converted, 'the edited file converted');
       sameBytes((await download(page, '#backup-button')).bytes, saved.bytes, 'the backup is the edited file');
+      // Three files, three names; the notes say which bytes each holds.
+      check((await text(page, '#converted-button')) === `Download ${name}` && editedName !== name, 'the edited file and its conversion have two names');
+      check((await text(page, '#result-note')).includes(`its backup ${name.replace(/\.\w+$/, '.old')} holds the file as you edited it`),
+        `the note says what the backup holds: ${await text(page, '#result-note')}`);
+      check(!(await text(page, '#result')).includes('unchanged'), 'nothing calls the edited file unchanged');
     }
     await closePage(page);
   });
   if (!fonbuildBuilt) console.log('  (fonbuild is not built: the edits are checked by fondump alone)');
+});
+
+test('the edit form gives the form of the date in its layout, says when it is saved, and edits are not thrown away unasked', async (b) => {
+  const page = await openPage(b);
+  await openFile(page, files.converted);
+  await editEntry(page, 2, {}, { save: false });
+  check((await text(page, '#edit-Date70-hint')).includes('yyyy-mm-dd'), `the 4.2 date's hint: ${await text(page, '#edit-Date70-hint')}`);
+  check((await text(page, '#edit-hint')).includes('yyyy-mm-dd'), 'the form\'s hint for 4.2');
+  await openFile(page, files.sample);
+  await editEntry(page, 2, { DateText70: '12/31/99' });
+  await page.waitForFunction(() => document.body.dataset.edited === 'true');
+  check((await text(page, '#edit-saved')) === 'Entry 2 saved. Download the edited file, or convert it.' && await shown(page, '#edit-saved'),
+    'a visible confirmation');
+  await editEntry(page, 2, {}, { save: false });
+  check((await text(page, '#edit-DateText70-hint')).includes('12/31/99'), `the 4.x date text's hint: ${await text(page, '#edit-DateText70-hint')}`);
+  check((await text(page, '#edit-hint')).includes('its own 8 characters') && !(await text(page, '#edit-hint')).includes('yyyy-mm-dd'), 'the form\'s hint for 4.x');
+  check((await page.$eval('#edit-DateText70', (input) => input.value)) === '12/31/99', 'the date text saved');
+  await page.click('#edit-cancel-button');
+  // Edits not downloaded: "Open another file" asks, and "no" keeps them; closing the tab asks too.
+  page.answer = false;
+  await page.click('#another-button');
+  check(page.dialogs.length === 1 && page.dialogs[0].type === 'confirm' && page.dialogs[0].message.includes('phone.fon'),
+    `the question: ${JSON.stringify(page.dialogs)}`);
+  check((await state(page)) === 'opened' && (await page.evaluate(() => document.body.dataset.edited)) === 'true', 'the edits are kept');
+  check(await page.evaluate(() => { const event = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(event); return event.defaultPrevented; }),
+    'closing the tab asks');
+  // Downloaded, they are safe: no question.
+  await download(page, '#save-button');
+  check(!(await page.evaluate(() => { const event = new Event('beforeunload', { cancelable: true }); window.dispatchEvent(event); return event.defaultPrevented; })),
+    'nothing to ask once downloaded');
+  await page.click('#another-button');
+  await waitForState(page, 'empty', 'Open another file once downloaded');
+  check(page.dialogs.length === 1, 'no second question');
+  await closePage(page);
 });
 
 test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad one says why', async (b) => {
@@ -948,6 +1191,24 @@ async function walkStates(b, width, theme, shots) {
   check((await text(page, '#converted-button')) === 'Download phone.fon' && (await text(page, '#backup-button')) === 'Download the backup phone.old',
     'the downloads are named');
   await at('converted', 'converted');
+  // A phonebook whose conversion loses dates and letters: told before and after.
+  await openFile(page, files.full);
+  await at('losses', 'opened');
+  await convert(page);
+  await at('lost', 'converted');
+  // An entry saved, and a month that is none.
+  await editEntry(page, 3, { Text57: 'evenings' });
+  await page.waitForFunction(() => !document.getElementById('edit-saved').hidden);
+  await at('edit-saved', 'opened');
+  await page.$eval('#start-month', (input) => { input.value = ''; input.dispatchEvent(new Event('input', { bubbles: true })); });
+  await page.click('#convert-button');
+  await at('month-invalid', 'opened');
+  await page.$eval('#start-month', (input) => {
+    const today = new Date();
+    input.value = `${today.getFullYear()}-${String(today.getMonth() + 1).padStart(2, '0')}`;
+    input.dispatchEvent(new Event('input', { bubbles: true }));
+  });
+  await download(page, '#save-button');
   await openFile(page, files.converted);
   await page.click('#convert-button');
   await waitForState(page, 'caution', 'Convert on a 4.2 file');
@@ -978,6 +1239,51 @@ test('every state, at 320, 375 and 1280 pixels, light and dark: checked, axe-cle
   for (const width of [375, 1280, 320]) {
     for (const theme of b.themes) await round(`${width} px, ${theme}`, () => walkStates(b, width, theme, b.name === 'chromium' && width !== 320));
   }
+});
+
+// A name of 120 characters in every state, at 320 and 375 pixels: nothing pushes the page
+// sideways, and the name is there in full.
+test('a 120-character name fits every state at 320 and 375 pixels, shown in full', async (b) => {
+  const stem = 'Telefonbuch_Vereinsmitglieder_Sportverein_Nordstadt_Abteilung_Tischtennis_und_Badminton_Jahrgang_1994_Stand';
+  const long = (ext, bytes, fill) => fixture(`${stem}${fill.repeat(120 - stem.length - ext.length - 1)}.${ext}`, bytes);
+  const phone = long('FON', full, 'X'), converted = long('fon', convertedByFonconv, 'Y'), other = long('png', Buffer.alloc(999, 7), 'Z');
+  check(path.basename(phone).length === 120, 'the name has 120 characters');
+  for (const width of [320, 375]) await round(`${width} px`, async () => {
+    const page = await openPage(b, { width });
+    const fits = async (what) => {
+      const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      check(overflow <= 0, `${what}: the page is ${overflow} pixels too wide`);
+      const wide = await page.evaluate(() => [...document.querySelectorAll('button, h2, h3, p, li, label')]
+        .filter((element) => element.getClientRects().length > 0 && element.getBoundingClientRect().right > window.innerWidth + 1)
+        .map((element) => element.id || element.tagName));
+      check(wide.length === 0, `${what}: these run past the screen's edge: ${wide.join(', ')}`);
+    };
+    await openFile(page, phone);
+    check((await text(page, '#file-name')) === path.basename(phone), 'the name is shown in full');
+    await fits('opened');
+    await editEntry(page, 2, { Word52: '7' });
+    await page.waitForFunction(() => document.body.dataset.edited === 'true');
+    await fits('edited');
+    await convert(page);
+    await fits('converted');
+    await openFile(page, converted);
+    await page.click('#convert-button');
+    await waitForState(page, 'caution', 'Convert on a 4.2 file');
+    await fits('caution');
+    await openFile(page, other);
+    await fits('not-a-phonebook');
+    await openFiles(page, phone, converted, other);
+    await fits('many');
+    await page.click('#convert-all-button');
+    await waitForState(page, 'many-converted', 'Convert all');
+    await fits('many-converted');
+    await page.evaluate(() => {
+      File.prototype.slice = () => ({ arrayBuffer: () => Promise.reject(new DOMException('The file could not be read.', 'NotReadableError')) });
+    });
+    await openFile(page, phone);
+    await fits('failed');
+    await closePage(page);
+  });
 });
 
 test('no request leaves the page after it has loaded', async () => {

@@ -3,7 +3,9 @@
 # program a console of code page 437 and shows it on the terminal in UTF-8: text written
 # through the wide console API arrives as its characters, while UTF-8 bytes written to the
 # console as bytes would be read in code page 437 ("Café" as "Caf├⌐"). Into a pipe fondump
-# writes the UTF-8 bytes themselves.
+# writes the UTF-8 bytes themselves. Started on its own, the program is the only one on its
+# console, as when started from Explorer: it asks for a key before the window closes; started
+# from a Command Prompt (cmd /c) it does not.
 #   console_output.sh WINE FOLDER-OF-FONDUMP.EXE
 set -eu
 wine=$1
@@ -24,10 +26,11 @@ entry() {
 }
 for i in $(seq 200); do entry | head -c 118; done > FULL.FON
 export LANG=C.UTF-8
+# Without the console's cursor sequences and carriage returns.
+plain() { sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' screen | tr -d '\r' > shown; }
 show() {  # show FILE: fondump's table of FILE on the console, as the terminal shows it
-  script -qec "stty cols 200; '$wine' '$fondump' --layout 4x --table $1" /dev/null > screen
-  # Without the console's cursor sequences and carriage returns.
-  sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' screen | tr -d '\r' > shown
+  script -qec "stty cols 200; '$wine' cmd /c '$fondump' --layout 4x --table $1" /dev/null > screen
+  plain
 }
 show 電話.FON
 
@@ -53,5 +56,16 @@ check no '�' shown
 
 "$wine" "$fondump" --layout 4x --csv -q '電話.FON' > piped
 check yes '1,Café Müller ╔═╗ ß,,0,0,0,0,,,0,0,0,,0' piped
-[ "$status" = 0 ] && echo "fondump.exe: the console shows the characters; a pipe gets UTF-8"
+# On its own on the console: the question, answered by keys sent until the program has ended.
+(while sleep 0.5; do printf x; done) |
+  timeout 60 script -qec "'$wine' '$fondump' --version" /dev/null > screen
+plain
+check yes 'Press any key to close this window.' shown
+script -qec "'$wine' cmd /c '$fondump' --version" /dev/null > screen
+plain
+check yes 'fondump 1.0.0' shown
+check no 'Press any key' shown
+
+[ "$status" = 0 ] && echo "fondump.exe: the console shows the characters; a pipe gets UTF-8;" \
+  "its own window waits for a key"
 exit "$status"

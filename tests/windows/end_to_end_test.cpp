@@ -114,6 +114,101 @@ TEST(EndToEnd, APathLongerThanMaxPath) {
   EXPECT_EQ(folder.List(), after);
 }
 
+// The short name (8.3) that the system gives an entry whose own name is none, as the system
+// itself tells it.
+std::string ShortName(const ScratchFolder& folder, const std::string& name) {
+  wchar_t short_path[MAX_PATH];
+  const DWORD length = GetShortPathNameW(WidePath(folder, name).c_str(), short_path, MAX_PATH);
+  const std::wstring path(short_path, length);
+  const std::wstring last = path.substr(path.find_last_of(L'\\') + 1);
+  return std::string(last.begin(), last.end());
+}
+
+// A folder's or a file's short name finds it, as it finds it for Windows' own programs; the
+// console shows the name as it was given, and the files keep their own names.
+TEST(EndToEnd, ShortNamesFindTheirFiles) {
+  ScratchFolder folder;
+  folder.Put({{"Long Folder Name", "<dir>"},
+              {"Long Folder Name/PHONE.FON", kOldFile},
+              {"Telephone Book.fon", kOldFile}});
+  const std::string short_folder = ShortName(folder, "Long Folder Name");
+  std::string short_file = ShortName(folder, "Telephone Book.fon");
+  ASSERT_NE(short_folder.find('~'), std::string::npos) << short_folder;
+  ASSERT_NE(short_file.find('~'), std::string::npos) << short_file;
+  short_file = short_file.substr(0, short_file.find('.'));  // given without its extension
+  RunResult run = RunFonconv(folder, {"-y", short_folder + "\\phone", short_file}, "");
+  EXPECT_EQ(run.output,
+            kBanner + Converted(short_folder + "\\PHONE.FON", short_folder + "\\PHONE.OLD") +
+                Converted(short_file + ".FON", short_file + ".OLD") + Counted(2, 0, 0));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.List(), (Files{{"Long Folder Name", "<dir>"},
+                                  {"Long Folder Name/PHONE.FON", NewFile()},
+                                  {"Long Folder Name/PHONE.OLD", kOldFile},
+                                  {"Telephone Book.fon", NewFile()},
+                                  {"Telephone Book.old", kOldFile}}));
+}
+
+// cmd.exe hands *.fon on as typed: the program expands it, as the shell does on Linux. Each
+// match is one name of the batch, in the order of their upper-case names; a pattern that
+// matches nothing is one refusal. The extension of a pattern is FON, as of any name.
+TEST(EndToEnd, PatternsAfterYesStandForEachFileTheyMatch) {
+  ScratchFolder folder;
+  folder.Put({{"b.fon", kOldFile},
+              {"A.FON", kOldFile},
+              {"NEW.FON", NewFile()},
+              {"notes.txt", "x"},
+              {"DIR.FON", "<dir>"},
+              {"sub", "<dir>"},
+              {"sub/c.fon", kOldFile}});
+  const RunResult run = RunFonconv(folder, {"-y", "*.fon", "x*", "SUB\\?.*"}, "");
+  EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Converted("B.FON", "B.OLD") +
+                            RefusedAs42("NEW.FON") +
+                            "\r\nNo file matches the name X*.FON.\r\n" +
+                            Converted("SUB\\C.FON", "SUB\\C.OLD") + Counted(3, 2, 0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()},
+                                  {"A.OLD", kOldFile},
+                                  {"b.fon", NewFile()},
+                                  {"b.old", kOldFile},
+                                  {"DIR.FON", "<dir>"},
+                                  {"NEW.FON", NewFile()},
+                                  {"notes.txt", "x"},
+                                  {"sub", "<dir>"},
+                                  {"sub/c.fon", NewFile()},
+                                  {"sub/c.old", kOldFile}}));
+}
+
+// Without -y one file is converted: a pattern that matches one is that file, asked for as
+// any; one that matches several is refused with the way to convert them all.
+TEST(EndToEnd, APatternWithoutYesMustMatchOneFile) {
+  const Files two = {{"A.FON", kOldFile}, {"AB.FON", kOldFile}};
+  const Row rows[] = {
+      {"one match", two, {"ab*"}, "y", Complete("AB.FON", "AB.OLD"),
+       {{"A.FON", kOldFile}, {"AB.FON", NewFile()}, {"AB.OLD", kOldFile}}},
+      {"several matches", two, {"a*"}, "y",
+       kBanner + "\r\nThe name A*.FON matches several files, and FONCONV converts one at a time."
+                 "\r\nTo convert each of them in turn, give -y first: FONCONV -y A*.FON\r\n",
+       two},
+      {"no match", two, {"???"}, "y", kBanner + "\r\nNo file matches the name ???.FON.\r\n",
+       two},
+  };
+  for (const Row& row : rows) Check(row);
+}
+
+// A pattern matches short names too, and the match that only a short name made is given by
+// that name.
+TEST(EndToEnd, PatternsMatchShortNames) {
+  ScratchFolder folder;
+  folder.Put({{"Telephone Book.fon", kOldFile}});
+  const std::string short_name = ShortName(folder, "Telephone Book.fon");
+  const std::string stem = short_name.substr(0, short_name.find('.'));
+  const RunResult run = RunFonconv(folder, {"-y", short_name.substr(0, 5) + "*"}, "");
+  EXPECT_EQ(run.output,
+            kBanner + Converted(short_name, stem + ".OLD") + Counted(1, 0, 0));
+  EXPECT_EQ(folder.List(),
+            (Files{{"Telephone Book.fon", NewFile()}, {"Telephone Book.old", kOldFile}}));
+}
+
 // -y gives the bytes it gives on Linux, status included; the version line keeps the console's
 // CR LF here, as Windows text has it.
 TEST(EndToEnd, ABatchAndTheVersionAsOnEverySystem) {

@@ -167,3 +167,33 @@ TEST(FondumpOnWindows, DevicesAndFoldersAreRefusedAsWhatTheyAre) {
     EXPECT_EQ(folder.List(), before) << c.program << " " << c.name;
   }
 }
+
+// cmd.exe hands a pattern on as typed: fondump lists the files it matches, sorted, as if each
+// had been named; one that matches none is told, and the others are still shown.
+TEST(FondumpOnWindows, PatternsStandForTheFilesTheyMatch) {
+  ScratchFolder folder;
+  folder.Put({{"b.fon", kOldFile}, {"A.FON", NewFile()}, {"notes.txt", "x"}, {"C.OLD", kOldFile}});
+  const RunResult named = RunProgram("fondump.exe", folder, {"-q", "--csv", "A.FON", "b.fon"});
+  ASSERT_EQ(named.status, 0) << named.errors;
+  const RunResult matched = RunProgram("fondump.exe", folder, {"-q", "--csv", "*.fon"});
+  EXPECT_EQ(matched.status, 0) << matched.errors;
+  EXPECT_EQ(matched.output, named.output);
+  const RunResult unmatched =
+      RunProgram("fondump.exe", folder, {"-q", "--csv", "x*", "?.old", "*.f"});
+  EXPECT_EQ(unmatched.status, 1);
+  EXPECT_EQ(unmatched.errors, "fondump: x*: no file matches\nfondump: *.f: no file matches\n");
+  EXPECT_EQ(unmatched.output,
+            RunProgram("fondump.exe", folder, {"-q", "--csv", "-H", "C.OLD"}).output);
+}
+
+// "/?" is the help, as in Windows' own programs.
+TEST(FondumpOnWindows, SlashQuestionMarkIsTheHelp) {
+  ScratchFolder folder;
+  for (const char* program : {"fondump.exe", "fonsample.exe"}) {
+    const RunResult help = RunProgram(program, folder, {"--help"});
+    const RunResult asked = RunProgram(program, folder, {"/?"});
+    EXPECT_EQ(asked.status, 0) << program;
+    EXPECT_EQ(asked.output, help.output) << program;
+    EXPECT_NE(help.output.find("Usage: "), std::string::npos) << program;
+  }
+}

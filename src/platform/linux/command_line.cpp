@@ -33,3 +33,9 @@ ArgumentStatus FindNextArgument(int argc, char** argv, int& next, std::string_vi
   }
   return ArgumentStatus::kNone;
 }
+
+// The shell has expanded the patterns before the program starts; a name that still holds a *
+// was quoted to be a name.
+bool ProgramExpandsWildcards() {
+  return false;
+}

@@ -73,6 +73,11 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind) {
   return true;
 }
 
+// Linux gives files no second name.
+bool FindByShortName(const Folder&, const char*, DiskName&) {
+  return false;
+}
+
 // The run's folder descriptor is read from its first entry at every visit, so it serves any
 // number of them.
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
@@ -92,6 +97,19 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
       visit(name, context);
     }
   }
+}
+
+bool VisitFolderNames(const Folder& folder, FolderNamesVisitor visit, void* context) {
+  struct Names {
+    FolderNamesVisitor visit;
+    void* context;
+  } names{visit, context};
+  return VisitFolder(
+      folder,
+      [](const char* name, void* given) {
+        static_cast<Names*>(given)->visit(name, nullptr, static_cast<Names*>(given)->context);
+      },
+      &names);
 }
 
 void RenameInFolder(const Folder& folder, const char* from, const char* to) {

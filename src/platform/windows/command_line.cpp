@@ -57,3 +57,8 @@ ArgumentStatus FindNextArgument(int, char**, int& next, std::string_view& argume
   LocalFree(arguments);
   return status;
 }
+
+// cmd.exe and PowerShell hand a program its command line as typed, patterns included.
+bool ProgramExpandsWildcards() {
+  return true;
+}

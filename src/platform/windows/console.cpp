@@ -17,6 +17,7 @@
 #include "platform/windows/cp437_wide.h"
 #include "platform/windows/held_termination.h"
 #include "platform/windows/key_translation.h"
+#include "platform/windows/own_window.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ void WriteText(const char* text, std::size_t size) {
 // Called with the lock held. Ends the process; no other output follows.
 [[noreturn]] void ShowBreakAndEnd() {
   WriteText("^C\r\n", 4);
+  EndWithoutWaiting();
   EndProcess(255);
 }
 
@@ -230,6 +232,10 @@ bool ConsoleReadKey(std::uint8_t& key) {
   return true;
 }
 
+// The keys typed but not read go, as on Linux: typed ahead of the answer, they would reach the
+// Command Prompt as its next command.
 void RestoreConsoleMode() {
-  if (InterlockedExchange(&input_mode_changed, 0) != 0) SetConsoleMode(input, saved_input_mode);
+  if (InterlockedExchange(&input_mode_changed, 0) == 0) return;
+  FlushConsoleInputBuffer(input);
+  SetConsoleMode(input, saved_input_mode);
 }

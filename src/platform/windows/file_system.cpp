@@ -183,6 +183,51 @@ bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
   return complete;
 }
 
+bool FindByShortName(const Folder& folder, const char* name, DiskName& entry) {
+  static WidePath path;
+  static wchar_t wide_name[kWidePathRoom];
+  // A name with wildcards would be a search for several.
+  if (std::strpbrk(name, "*?") != nullptr || !JoinWidePath(PathOf(folder), name, path))
+    return false;
+  const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide_name,
+                                        static_cast<int>(kWidePathRoom));
+  if (units <= 1) return false;
+  // The system looks the name up among the own names and the short names alike.
+  HANDLE search = FindFirstFileExW(path.chars, FindExInfoStandard, &found, FindExSearchNameMatch,
+                                   nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  if (found.cAlternateFileName[0] == L'\0' ||
+      CompareStringOrdinal(found.cAlternateFileName, -1, wide_name, -1, TRUE) != CSTR_EQUAL)
+    return false;
+  return WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, entry.chars, sizeof entry.chars,
+                             nullptr, nullptr) > 0;
+}
+
+// FindExInfoStandard, which gives the short names that FindExInfoBasic leaves out.
+bool VisitFolderNames(const Folder& folder, FolderNamesVisitor visit, void* context) {
+  static WidePath pattern;
+  static char short_name[4 * 14];
+  if (!JoinWidePath(PathOf(folder), "*", pattern)) return false;
+  HANDLE search = FindFirstFileExW(pattern.chars, FindExInfoStandard, &found,
+                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
+      continue;
+    const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, found_name,
+                                           sizeof found_name, nullptr, nullptr);
+    const bool has_short =
+        found.cAlternateFileName[0] != L'\0' &&
+        WideCharToMultiByte(CP_UTF8, 0, found.cAlternateFileName, -1, short_name,
+                            sizeof short_name, nullptr, nullptr) > 0;
+    if (length > 0) visit(found_name, has_short ? short_name : nullptr, context);
+  } while (FindNextFileW(search, &found));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(search);
+  return complete;
+}
+
 void RenameInFolder(const Folder& folder, const char* from, const char* to) {
   static WidePath from_path, to_path;
   if (!JoinWidePath(PathOf(folder), from, from_path) || !JoinWidePath(PathOf(folder), to, to_path))

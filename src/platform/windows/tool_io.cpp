@@ -16,6 +16,7 @@
 
 #include "platform/locale_text.h"
 #include "platform/system_error_text.h"
+#include "platform/windows/own_window.h"
 #include "platform/windows/wide_path.h"
 
 namespace {
@@ -208,6 +209,7 @@ DWORD WriteAll(HANDLE handle, std::string_view bytes) {
 }  // namespace
 
 char** ToolArguments(int& argc, char** argv) {
+  WaitAtExitInOwnWindow();
   int count = 0;
   wide_arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide_arguments == nullptr || count < 1) return argv;

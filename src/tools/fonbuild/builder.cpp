@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "base/cp437_unicode.h"
-#include "tools/fonbuild/csv_reader.h"
-#include "tools/fonbuild/json_reader.h"
-#include "tools/fondump/output.h"
+#include "base/little_endian.h"
+#include "model/layout_42.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -170,10 +170,11 @@ bool IsNone(const FieldInput& input) {
          (input.kind == FieldInput::Kind::kText && input.csv && input.text.empty());
 }
 
-bool SetLetter(const FieldInput& input, std::uint8_t* entry, std::string& rule) {
+bool SetLetter(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+               std::string& rule) {
   std::uint8_t letter = 0;
   std::size_t count = 0;
-  std::uint8_t* const place = entry + 56;
+  std::uint8_t* const place = entry + field.offset;
   if (!IsNone(input)) {
     std::string ignored;
     if (input.kind != FieldInput::Kind::kText || !Cp437Of(input, &letter, 1, count, ignored) ||
@@ -208,8 +209,9 @@ DayNumber DayNumberOfIso(std::string_view text) {
   return DayNumberOf(date);
 }
 
-bool SetDate(const FieldInput& input, std::uint8_t* entry, std::string& rule) {
-  std::uint8_t* const place = entry + 70;
+bool SetDate(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
+             std::string& rule) {
+  std::uint8_t* const place = entry + field.offset;
   DayNumber day = NoDate;
   bool good = true;
   long long number = 0;
@@ -251,21 +253,16 @@ void BuildResult::Add(BuildProblem problem) {
   ++problem_count;
 }
 
-const FieldPlace* FieldNamed(Layout layout, std::string_view name) {
-  for (const FieldPlace& field : FieldPlacesOf(layout))
-    if (name == field.name) return &field;
-  return nullptr;
-}
-
 bool SetField(const FieldPlace& field, const FieldInput& input, std::uint8_t* entry,
               std::string& rule) {
   switch (field.type) {
     case FieldType::kText:
+    case FieldType::kDateText:
       return SetText(field, input, entry, rule);
     case FieldType::kLetter:
-      return SetLetter(input, entry, rule);
+      return SetLetter(field, input, entry, rule);
     case FieldType::kDate:
-      return SetDate(input, entry, rule);
+      return SetDate(field, input, entry, rule);
     default:
       return SetNumber(field, input, entry, rule);
   }
@@ -334,27 +331,6 @@ bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
     return false;
   number = static_cast<std::size_t>(value);
   return true;
-}
-
-void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& request,
-                    BuildResult& result) {
-  result = BuildResult{};
-  if (request.base != nullptr) std::memcpy(result.bytes, request.base, kPhoneFileSize);
-  if (form == InputForm::kAuto) {
-    // JSON starts with a brace or a bracket, after blanks; anything else is taken for CSV.
-    std::size_t first = 0;
-    while (first < input.size() && (input[first] == ' ' || input[first] == '\t' ||
-                                    input[first] == '\r' || input[first] == '\n'))
-      ++first;
-    const bool json = first < input.size() && (input[first] == '{' || input[first] == '[');
-    form = json ? InputForm::kJson : InputForm::kCsv;
-  }
-  result.form = form;
-  if (form == InputForm::kJson) {
-    ReadJson(input, request, result);
-  } else {
-    ReadCsv(input, request, result);
-  }
 }
 
 std::string ProblemText(std::string_view file, const BuildProblem& problem) {

@@ -1,6 +1,7 @@
 // fonbuild's core: a phonebook (200 entries of 118 bytes) made from fondump's CSV or JSON, with
 // every field checked. It touches no host, throws nothing, and keeps no state between calls, so
-// the command line and the page build a phonebook alike.
+// the command line and the page build a phonebook alike. This header holds what the two readers
+// share; BuildPhonebook (build_phonebook.h), above them, picks the reader.
 #pragma once
 
 #include <cstddef>
@@ -10,9 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/phone_file.h"
-#include "tools/fondump/field_places.h"
-#include "tools/fondump/layout_detection.h"
+#include "model/field_table.h"
+#include "model/phone_file.h"
 
 enum class InputForm { kAuto, kCsv, kJson };
 
@@ -38,20 +38,12 @@ struct BuildRequest {
 
 struct BuildResult {
   std::uint8_t bytes[kPhoneFileSize] = {};
-  InputForm form = InputForm::kCsv;
   Layout layout = Layout::k4x;
-  std::size_t entries_given = 0;
   std::vector<BuildProblem> problems;  // the first kProblemsListed
   std::size_t problem_count = 0;       // all of them
   bool Good() const { return problem_count == 0; }
   void Add(BuildProblem problem);
 };
-
-// Builds the phonebook that `input` describes into `result.bytes`. Entries the input does not
-// give are all zero, or the base's when one is given. `result` says every problem; when there
-// is any, its bytes are not to be used.
-void BuildPhonebook(std::string_view input, InputForm form, const BuildRequest& request,
-                    BuildResult& result);
 
 // The problem as a line (no line feed), after "FILE:LINE: " for CSV or "FILE: PATH: " for JSON:
 //   book.csv:5: entry 12, Word52 "70000": not a whole number from 0 to 65535
@@ -71,9 +63,6 @@ struct FieldInput {
   bool csv = false;  // a CSV text: numbers in digits, none as empty, NUL as U+2400 (as fondump
                      // writes them there)
 };
-
-// The field of the layout named `name`, or nullptr.
-const FieldPlace* FieldNamed(Layout layout, std::string_view name);
 
 // Sets `field` of `entry` to `input`. A text sets its length byte and its characters; the places
 // past the text keep what `entry` held, and so does a length byte above the capacity when the

@@ -176,7 +176,6 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
       continue;
     }
     first_line[number - 1] = row.line;
-    ++result.entries_given;
     std::uint8_t* const entry = result.bytes + (number - 1) * EntrySize;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (columns[c] == nullptr) continue;

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/safe_file.h"
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
-#include "tools/fonbuild/builder.h"
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
+#include "tools/fonbuild/build_phonebook.h"
 #include "tools/tool_command.h"
 
 namespace {
@@ -109,9 +110,15 @@ int ParseOptions(int argc, char** argv) {
   if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
   if (output_given == nullptr)
     return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
-  const std::string_view input = argv[optind];
-  options.input = input == "-" ? nullptr : argv[optind];
-  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : argv[optind]);
+  // A pattern (where the program expands them) must match one file.
+  static std::vector<std::string> inputs;
+  std::size_t unmatched = 0;
+  inputs = OperandNames(argc, argv, optind, unmatched);
+  if (unmatched > 0) return 1;
+  if (inputs.size() > 1) return UsageError("only one INPUT is read at a time");
+  const std::string_view input = inputs[0];
+  options.input = input == "-" ? nullptr : inputs[0].c_str();
+  options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : inputs[0]);
   const std::string_view out = output_given;
   options.output = out == "-" ? nullptr : output_given;
   options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output_given);

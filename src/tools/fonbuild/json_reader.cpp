@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/fondump/output.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -215,7 +215,6 @@ struct Reader {
       return 0;
     }
     first_path[number - 1] = path;
-    ++result.entries_given;
     return number;
   }
 

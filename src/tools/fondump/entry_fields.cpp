@@ -3,14 +3,10 @@
 #include <cstring>
 #include <optional>
 
-#include "tools/fondump/cp437.h"
+#include "base/cp437_unicode.h"
+#include "base/little_endian.h"
 
 namespace {
-
-template <std::size_t N>
-FieldValue Text(const char* name, const CountedString<N>& text, FieldKind kind = FieldKind::kText) {
-  return {name, kind, Cp437ToUtf8(text.Chars(), text.Length()), 0, text.Length()};
-}
 
 FieldValue Number(const char* name, long long value) {
   std::string shown = std::to_string(value);
@@ -52,40 +48,50 @@ FieldValue Date(const char* name, DayNumber day_number) {
 
 }  // namespace
 
-PhoneEntry4x As4x(const RawEntry& raw) {
-  PhoneEntry4x entry;
-  std::memcpy(entry.bytes, raw.bytes, EntrySize);
-  return entry;
-}
-
-PhoneEntry42 As42(const RawEntry& raw) {
-  PhoneEntry42 entry;
-  std::memcpy(entry.bytes, raw.bytes, EntrySize);
-  return entry;
+std::vector<FieldValue> FieldsOf(Layout layout, const std::uint8_t* entry) {
+  std::vector<FieldValue> fields;
+  for (const FieldPlace& field : FieldPlacesOf(layout)) {
+    const std::uint8_t* const place = entry + field.offset;
+    switch (field.type) {
+      case FieldType::kText:
+      case FieldType::kDateText: {
+        // A date text's characters are those of its field too, however long its length byte
+        // says.
+        const std::size_t length = place[0] < field.capacity ? place[0] : field.capacity;
+        fields.push_back({field.name,
+                          field.type == FieldType::kText ? FieldKind::kText : FieldKind::kDateText,
+                          Cp437ToUtf8(place + 1, length), 0, length});
+        break;
+      }
+      case FieldType::kWord:
+        fields.push_back(Number(field.name, LoadU16(place)));
+        break;
+      case FieldType::kLong:
+        fields.push_back(Number(field.name, static_cast<std::int32_t>(LoadU32(place))));
+        break;
+      case FieldType::kULong:
+        fields.push_back(Number(field.name, LoadU32(place)));
+        break;
+      case FieldType::kByte:
+        fields.push_back(Number(field.name, place[0]));
+        break;
+      case FieldType::kLetter:
+        fields.push_back(Letter(field.name, place[0]));
+        break;
+      case FieldType::kDate:
+        fields.push_back(Date(field.name, LoadU16(place)));
+        break;
+    }
+  }
+  return fields;
 }
 
 std::vector<FieldValue> FieldsOf(const PhoneEntry4x& e) {
-  // The date text's characters are those of its field, however long its length byte says.
-  const PictureText date = DateText70(e);
-  const CountedString<8> date_chars = MakeCountedString<8>(date.Chars(), date.Length());
-  return {Text("Text0", Text0(e)),      Text("Text30", Text30(e)),
-          Number("Word50", Word50(e)),  Number("Word52", Word52(e)),
-          Number("Word54", Word54(e)),  Number("Code56", Code56(e)),
-          Text("Text57", Text57(e)),    Text("DateText70", date_chars, FieldKind::kDateText),
-          Number("Long79", Long79(e)),  Number("Byte85", Byte85(e)),
-          Number("Byte86", Byte86(e)),  Text("Text87", Text87(e)),
-          Number("Word107", Word107(e))};
+  return FieldsOf(Layout::k4x, e.bytes);
 }
 
 std::vector<FieldValue> FieldsOf(const PhoneEntry42& e) {
-  return {Text("Text0", Text0(e)),         Text("Text30", Text30(e)),
-          Number("Word52", Word52(e)),     Number("Word54", Word54(e)),
-          Letter("Letter56", Letter56(e)), Text("Text57", Text57(e)),
-          Date("Date70", Date70(e)),       Number("Long79", Long79(e)),
-          Number("Byte85", Byte85(e)),     Number("Byte86", Byte86(e)),
-          Text("Text87", Text87(e)),       Number("Byte104", Byte104(e)),
-          Number("Byte106", Byte106(e)),   Number("Word107", Word107(e)),
-          Number("Long111", Long111(e))};
+  return FieldsOf(Layout::k42, e.bytes);
 }
 
 bool TextsAreEmpty(const std::vector<FieldValue>& fields) {

@@ -6,16 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "convert/phone_entry_42.h"
-#include "convert/phone_entry_4x.h"
-
-// 118 bytes of a phonebook as they stand in the file, before a layout is chosen for them.
-struct RawEntry {
-  std::uint8_t bytes[EntrySize];
-};
-
-PhoneEntry4x As4x(const RawEntry& raw);
-PhoneEntry42 As42(const RawEntry& raw);
+#include "model/field_table.h"
+#include "model/phone_entry.h"
 
 enum class FieldKind {
   kText,      // Text0, Text30, Text57, Text87: the entry's texts, which tell a used entry
@@ -34,9 +26,11 @@ struct FieldValue {
   bool has_value = true;  // false for a Date70 of NoDate and a Letter56 of 0; `text` is empty
 };
 
-// Every field of the entry in layout order. Texts are the characters that count (Text0 of a
+// Every field of the layout's table (model/field_table.h) in layout order, read from the entry's
+// bytes. Texts are the characters that count (Text0 of a
 // version 4.x entry: its first 27). Date70 is an ISO date (yyyy-mm-dd); a number past the
 // calendar's last day stays a number.
+std::vector<FieldValue> FieldsOf(Layout layout, const std::uint8_t* entry);
 std::vector<FieldValue> FieldsOf(const PhoneEntry4x& entry);
 std::vector<FieldValue> FieldsOf(const PhoneEntry42& entry);
 

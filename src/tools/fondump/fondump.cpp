@@ -10,7 +10,6 @@
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
 #include "support/date_picture.h"
-#include "tools/fondump/cp437.h"
 #include "tools/fondump/listing.h"
 #include "tools/fondump/output.h"
 #include "tools/tool_command.h"
@@ -159,6 +158,7 @@ bool ListFile(const char* operand, Listing& listing) {
       return false;
   }
   for (const std::string& note : listing.notes) Note(listing, note);
+  for (const std::string& note : listing.losses) Note(listing, note);
   if (options.format == Format::kCsv || options.format == Format::kJson)
     Note(listing, listing.layout_note);
   return true;
@@ -210,13 +210,15 @@ int main(int argc, char** argv) {
     return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
   if (options.request.converted) CaptureStartDate();
 
-  const bool several = argc - optind > 1 || options.with_file_name;
-  bool all_shown = true;
+  std::size_t unmatched = 0;
+  const std::vector<std::string> names = OperandNames(argc, argv, optind, unmatched);
+  const bool several = names.size() + unmatched > 1 || options.with_file_name;
+  bool all_shown = unmatched == 0;
   std::vector<Listing> csv_listings;  // CSV of several files is written once all are read
   std::size_t shown = 0;
-  for (int i = optind; i < argc; ++i) {
+  for (const std::string& name : names) {
     Listing listing;
-    if (!ListFile(argv[i], listing)) {
+    if (!ListFile(name.c_str(), listing)) {
       all_shown = false;
       continue;
     }

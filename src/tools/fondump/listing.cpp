@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/conversion_loss.h"
 #include "convert/convert_entry.h"
 #include "support/date_picture.h"
 
@@ -90,6 +91,30 @@ std::string UnreadDateTextNote(const std::vector<ShownEntry>& shown) {
          "start month, as fonconv would give it today";
 }
 
+// "entries 5, 12, 19 and 25 more lose their date:" and, on a line of its own, indented, why:
+// a note for each reason the shown entries give, in the order of their first entry, so that
+// each line fits a terminal of 80 columns after fondump's prefix.
+void AddLossNotes(const std::vector<ShownEntry>& shown, const char* what,
+                  std::string (*reason_of)(const PhoneEntry4x&), std::vector<std::string>& notes) {
+  std::vector<std::string> reasons;
+  std::vector<std::vector<std::size_t>> numbers;
+  for (const ShownEntry& entry : shown) {
+    std::string reason = reason_of(As4x(entries[entry.number - 1]));
+    if (reason.empty()) continue;
+    std::size_t at = 0;
+    while (at < reasons.size() && reasons[at] != reason) ++at;
+    if (at == reasons.size()) {
+      reasons.push_back(std::move(reason));
+      numbers.emplace_back();
+    }
+    numbers[at].push_back(entry.number);
+  }
+  for (std::size_t i = 0; i < reasons.size(); ++i) {
+    notes.push_back(EntriesText(numbers[i]) + (numbers[i].size() == 1 ? " loses its " : " lose their ") +
+                    what + ":\n  " + reasons[i]);
+  }
+}
+
 }  // namespace
 
 bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice) {
@@ -161,6 +186,10 @@ Listing BuildListing(const std::uint8_t* bytes, std::uint64_t file_size,
     std::string note = request.converted ? UnreadDateTextNote(listing.entries)
                                          : LongDateTextNote(listing.entries);
     if (!note.empty()) listing.notes.push_back(std::move(note));
+  }
+  if (listing.layout == Layout::k4x && request.converted) {
+    AddLossNotes(listing.entries, "date", DateLossReason, listing.losses);
+    AddLossNotes(listing.entries, "letter", LetterLossReason, listing.losses);
   }
   return listing;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tools/fondump/entry_fields.h"
-#include "tools/fondump/layout_detection.h"
+#include "model/layout_guess.h"
 
 enum class LayoutChoice { kAuto, k4x, k42 };
 
@@ -45,6 +45,9 @@ struct Listing {
   std::string layout_note;         // how the layout was chosen, in a sentence
   bool converted = false;          // the entries are shown as the conversion would write them
   std::vector<std::string> notes;  // on the file's size, a sentence each
+  // With `converted`: the entries shown that the conversion leaves without their date or their
+  // letter, a note for each reason, the reason on a second line of its own, indented.
+  std::vector<std::string> losses;
   std::string problem;  // when not listed: why, in a sentence that follows the file's name
   std::vector<ShownEntry> entries;
   std::vector<RawEntry> raw;  // the 200 entries as read, whose bytes no field shows go to JSON

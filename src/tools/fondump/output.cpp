@@ -5,20 +5,17 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "base/cp437_unicode.h"
-#include "tools/fondump/field_places.h"
+#include "model/field_table.h"
+#include "tools/fondump/hidden_bytes.h"
 
 namespace {
 
-// The names of the fields, from the entries or, with none shown, from an empty entry of the
-// same layout, so that a header is always there.
+// The names of the fields of the layout the entries are shown in, so that a header is always
+// there, with no entry shown too.
 std::vector<std::string> FieldNames(const Listing& listing) {
-  const std::vector<FieldValue> fields = !listing.entries.empty() ? listing.entries.front().fields
-                                         : listing.layout == Layout::k4x && !listing.converted
-                                             ? FieldsOf(PhoneEntry4x{})
-                                             : FieldsOf(PhoneEntry42{});
+  const Layout shown = listing.layout == Layout::k4x && !listing.converted ? Layout::k4x : Layout::k42;
   std::vector<std::string> names;
-  for (const FieldValue& field : fields) names.push_back(field.name);
+  for (const FieldPlace& field : FieldPlacesOf(shown)) names.push_back(field.name);
   return names;
 }
 
@@ -56,21 +53,6 @@ std::string CsvField(const std::string& value) {
 }
 
 }  // namespace
-
-std::string ShowControlCharacters(const std::string& utf8) {
-  std::string shown;
-  for (char c : utf8) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      const char32_t picture = byte == 0x7F ? 0x2421u : 0x2400u + byte;
-      char bytes[3];
-      shown.append(bytes, Utf8OfCodePoint(picture, bytes));
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
 
 std::string ShownFileName(const Listing& listing) {
   return listing.file == "-" ? "standard input" : ShowControlCharacters(listing.file);
@@ -144,12 +126,11 @@ std::string CsvText(const Listing& listing) {
 
 namespace {
 
-// The place in the entry of the field `name`, the number its name ends in (Text30, Word107).
+// The offset in the entry of the field `name` of either layout.
 std::size_t PlaceOf(const std::string& name) {
-  std::size_t place = 0;
-  for (char c : name)
-    if (c >= '0' && c <= '9') place = place * 10 + static_cast<std::size_t>(c - '0');
-  return place;
+  const FieldPlace* field = FieldNamed(Layout::k4x, name);
+  if (field == nullptr) field = FieldNamed(Layout::k42, name);
+  return field != nullptr ? field->offset : EntrySize;
 }
 
 }  // namespace
@@ -158,8 +139,8 @@ std::string CsvTextOfFiles(const std::vector<Listing>& listings) {
   // The fields of both layouts by their places, 4.x's first where both have one there, and
   // of those the ones that a listed file's layout has.
   std::vector<std::string> both;
-  for (const auto& fields : {FieldsOf(PhoneEntry4x{}), FieldsOf(PhoneEntry42{})})
-    for (const FieldValue& field : fields)
+  for (const Layout layout : {Layout::k4x, Layout::k42})
+    for (const FieldPlace& field : FieldPlacesOf(layout))
       if (std::find(both.begin(), both.end(), field.name) == both.end()) both.push_back(field.name);
   std::stable_sort(both.begin(), both.end(), [](const std::string& a, const std::string& b) {
     return PlaceOf(a) < PlaceOf(b);

@@ -6,12 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/shown_text.h"
 #include "tools/fondump/listing.h"
-
-// `utf8` with each control character (0x00 to 0x1F, 0x7F) replaced by its Unicode control
-// picture (U+2400 to U+241F, U+2421), for text a person reads on a terminal: a file name or a
-// field that holds an escape or a line feed stays on its line and changes nothing on screen.
-std::string ShowControlCharacters(const std::string& utf8);
 
 // The file's name as people read it: "standard input" for "-" (the name as given, which the
 // data keep), control characters as their pictures.

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "convert/phone_entry_42.h"
+#include "model/field_table.h"
+#include "model/phone_entry_42.h"
+#include "support/calendar.h"
 
 // The first thing in an entry that no version 4.2 entry this program writes holds.
 struct LayoutBreak42 {
@@ -22,14 +24,22 @@ struct LayoutBreak42 {
   std::uint16_t value;
 };
 
+// True for a Letter56 that version 4.2 holds: N, E, O, or 0 for none.
+constexpr bool IsLetter42(std::uint8_t letter) {
+  return letter == 'N' || letter == 'E' || letter == 'O' || letter == 0;
+}
+
+// True for a Date70 that version 4.2 holds: a day number of 1900 to 2078, or NoDate.
+constexpr bool IsDate42(DayNumber day) {
+  return day <= kLastDayNumber || day == NoDate;
+}
+
 inline LayoutBreak42 FirstLayoutBreak42(const PhoneEntry42& e) {
   for (std::uint8_t offset : AlwaysZeroOffsets42)
     if (e.bytes[offset] != 0) return {LayoutBreak42::Kind::kNonZeroByte, offset, e.bytes[offset]};
-  const std::uint8_t letter = Letter56(e);
-  if (letter != 'N' && letter != 'E' && letter != 'O' && letter != 0)
-    return {LayoutBreak42::Kind::kLetter, 56, letter};
-  if (Date70(e) > kLastDayNumber && Date70(e) != NoDate)
-    return {LayoutBreak42::Kind::kDate, 70, Date70(e)};
+  if (!IsLetter42(Letter56(e)))
+    return {LayoutBreak42::Kind::kLetter, fields42::Letter56.offset, Letter56(e)};
+  if (!IsDate42(Date70(e))) return {LayoutBreak42::Kind::kDate, fields42::Date70.offset, Date70(e)};
   return {LayoutBreak42::Kind::kNone, 0, 0};
 }
 
@@ -38,8 +48,7 @@ inline LayoutBreak42 FirstLayoutBreak42(const PhoneEntry42& e) {
 // (its codes are 0, 1 and 2), and a date text whose length byte or first character is set
 // while its other seven places are zero (the 4.2 layout keeps bytes 72 to 78 zero).
 inline bool HoldsConversionMark(const PhoneEntry42& e) {
-  const std::uint8_t letter = Letter56(e);
-  return (letter == 'N' || letter == 'E' || letter == 'O') && Date70(e) != 0;
+  return Letter56(e) != 0 && IsLetter42(Letter56(e)) && Date70(e) != 0;
 }
 
 // True only for a file certainly in the 4.2 layout: every entry meets the 4.2 layout and at

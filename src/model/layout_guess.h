@@ -4,12 +4,8 @@
 #include <cstddef>
 #include <string>
 
-#include "tools/fondump/entry_fields.h"
-
-enum class Layout { k4x, k42 };
-
-// "4.x" or "4.2".
-const char* LayoutName(Layout layout);
+#include "model/field_table.h"
+#include "model/phone_entry.h"
 
 struct LayoutGuess {
   Layout layout;

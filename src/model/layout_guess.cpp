@@ -1,12 +1,8 @@
-#include "tools/fondump/layout_detection.h"
+#include "model/layout_guess.h"
 
 #include <cstdio>
 
-#include "convert/layout_42.h"
-
-const char* LayoutName(Layout layout) {
-  return layout == Layout::k42 ? "4.2" : "4.x";
-}
+#include "model/layout_42.h"
 
 LayoutGuess GuessLayout(const RawEntry* entries, std::size_t count) {
   char reason[200];

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "base/counted_string.h"
-#include "convert/phone_file.h"
+#include "model/phone_file.h"
 
 // The text at `offset` as far as its first N characters: a longer length byte (29, or 255 in a
 // damaged file) still takes no character from beyond the field.
