@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -152,4 +153,38 @@ TEST(BlockedConsole, ATerminalStoppedWithCtrlSDoesNotHoldTheFilesAndTermEndsTheR
     close(slave);
     close(master);
   }
+}
+
+// The lines before the file work ("Renaming PHONE.FON", "to PHONE.OLD") are written before
+// requests to end are held: a pipe full up to them keeps the run waiting in their write, with
+// nothing blocked and nothing renamed, and TERM ends it at once with both files untouched.
+TEST(BlockedConsole, TheLinesBeforeTheRenameAreWrittenBeforeTheHold) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}});
+  int output[2];
+  ASSERT_EQ(pipe(output), 0);
+  const int page = static_cast<int>(sysconf(_SC_PAGESIZE));
+  ASSERT_EQ(fcntl(output[1], F_SETPIPE_SZ, page), page);
+  const std::string before = Accepted("PHONE.FON") + "   Starting Conversion\r\n";
+  const std::string fill(static_cast<std::size_t>(page) - before.size(), 'x');
+  ASSERT_EQ(write(output[1], fill.data(), fill.size()), static_cast<ssize_t>(fill.size()));
+
+  const pid_t child = Start(folder, FONCONV_BINARY, output[1], nullptr);
+  ASSERT_GT(child, 0);
+  close(output[1]);
+  std::this_thread::sleep_for(300ms);  // into the write of "   Renaming "
+  std::string blocked;
+  {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigBlk:", 0) == 0) blocked = line.substr(7);
+  }
+  EXPECT_EQ(std::stoull(blocked, nullptr, 16), 0u) << "blocked while the console waits: " << blocked;
+  EXPECT_TRUE(folder.List() == (Files{{"PHONE.FON", kOldFile}})) << "renamed before the lines";
+  kill(child, SIGTERM);
+  const int status = WaitFor(child, 5000ms);
+  EXPECT_TRUE(status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM)
+      << "the run did not end on TERM";
+  EXPECT_TRUE(folder.List() == (Files{{"PHONE.FON", kOldFile}}));
+  close(output[0]);
 }

@@ -425,3 +425,124 @@ TEST(NameChecks, ALinkIsFollowedOnlyWhenItsOwnerMayLeadThere) {
     }
   }
 }
+
+// The companions' reads and writes go through the same system-call seam as fonconv's files, so
+// the test plan reaches them: fondump's read of its file failing, and each way fonsample's
+// create can fail, which must leave no part of a phonebook under the name.
+TEST(CompanionSeam, AFailedReadOrWriteOfACompanionIsReportedAndLeavesNoPart) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon").status, 0);
+  const std::string sample = ReadFileBytes(folder.path() + "/s.fon");
+  const struct {
+    const char* binary;
+    std::vector<std::string> args;
+    std::string fault, errors;
+  } rows[] = {
+      {FONDUMP_FAULTY_BINARY, {"-q", "s.fon"}, "read:1:EIO", "fondump: s.fon: Input/output error\n"},
+      {FONDUMP_FAULTY_BINARY, {"-q", "s.fon"}, "open:1:EACCES",
+       "fondump: s.fon: Permission denied\n"},
+      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "create:1:EACCES", "fonsample: new.fon: Permission denied\n"},
+      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "write:1:ENOSPC",
+       "fonsample: new.fon: No space left on device\n"},
+      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "write:1:short,write:2:EIO",
+       "fonsample: new.fon: Input/output error\n"},
+      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "sync:1:EIO", "fonsample: new.fon: Input/output error\n"},
+      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "close:1:EIO", "fonsample: new.fon: Input/output error\n"},
+      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "write:1:short", ""},  // continued where it stopped
+  };
+  for (const auto& row : rows) {
+    RunOptions options;
+    options.binary = row.binary;
+    options.fault = row.fault;
+    const RunResult run = RunFonconv(folder, row.args, "", options);
+    const std::string what = row.args.back() + " " + row.fault;
+    EXPECT_EQ(run.errors, row.errors) << what;
+    EXPECT_EQ(run.status, row.errors.empty() ? 0 : 1) << what;
+    const Files after = folder.List();
+    if (row.errors.empty()) {
+      EXPECT_TRUE(after.count("new.fon") == 1 && after.at("new.fon") == sample) << what;
+    } else {
+      EXPECT_EQ(after.count("new.fon"), 0u) << what;
+    }
+    std::remove((folder.path() + "/new.fon").c_str());
+  }
+}
+
+namespace {
+
+// True when strace can follow a program here (ptrace may be refused in a container).
+bool StraceWorks() {
+  return std::system("strace -f -o /dev/null true >/dev/null 2>&1") == 0;
+}
+
+}  // namespace
+
+// The calls `syscall` (read or write) that `command` makes itself, as 1-based numbers among all
+// its calls of that name: the C library's own (the loader's read of a library, the time zone
+// file) are left out. `command` holds STRACE where strace is to run the program.
+std::vector<int> OwnCalls(const ScratchFolder& folder, const std::string& command,
+                          const std::string& syscall) {
+  const std::string log = folder.path() + "/strace.log";
+  std::string line = command;
+  line.replace(line.find("STRACE"), 6, "strace -f -qq -o '" + log + "' -e trace=" + syscall);
+  Shell(folder, line);
+  std::vector<int> own;
+  std::istringstream calls(ReadFileBytes(log));
+  int number = 0;
+  for (std::string call; std::getline(calls, call);) {
+    if (call.find(syscall + "(") == std::string::npos) continue;
+    ++number;
+    if (call.find("\\177ELF") == std::string::npos && call.find("TZif") == std::string::npos)
+      own.push_back(number);
+  }
+  std::remove(log.c_str());
+  return own;
+}
+
+// A call that a signal interrupts (EINTR, as on a file system whose calls can be interrupted)
+// is made again: strace fails each read, and each write, that a real run of each program makes
+// with EINTR, one per run, and each run ends as the run without it does.
+TEST(Interrupted, ACallInterruptedBySignalIsMadeAgain) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' runtime fails under ptrace (strace), and reads files itself";
+#endif
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot follow a program here";
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json && "
+                          "$fondump -q --csv s.fon > ref.csv")
+                .status,
+            0);
+  folder.Put({{"old.fon", kOldFile}, {"new.fon", NewFile()}});
+  const struct {
+    std::string command, expected;
+  } rows[] = {
+      {"cp old.fon PHONE.FON; rm -f PHONE.OLD; printf y | STRACE $fonconv phone > out; echo $?; "
+       "cmp -s PHONE.FON new.fon && cmp -s PHONE.OLD old.fon && echo whole",
+       "0\nwhole\n"},
+      {"STRACE $fondump -q --csv s.fon > o.csv; echo $?; cmp -s o.csv ref.csv && echo same",
+       "0\nsame\n"},
+      {"STRACE $fondump -q --csv - < s.fon > o.csv; echo $?; cmp -s o.csv ref.csv && echo same",
+       "0\nsame\n"},
+      {"STRACE $fonbuild in.json -o - > b.fon; echo $?; cmp -s b.fon s.fon && echo same",
+       "0\nsame\n"},
+      {"STRACE $fonbuild --force in.json -o b.fon; echo $?; cmp -s b.fon s.fon && echo same",
+       "0\nsame\n"},
+      {"rm -f w.fon; STRACE $fonsample --full w.fon; echo $?; cmp -s w.fon s.fon && echo same",
+       "0\nsame\n"},
+  };
+  int runs = 0;
+  for (const auto& row : rows) {
+    for (const std::string syscall : {"read", "write"}) {
+      for (int n : OwnCalls(folder, row.command, syscall)) {
+        std::string line = row.command;
+        line.replace(line.find("STRACE"), 6,
+                     "strace -f -qq -o /dev/null -e trace=" + syscall + " -e inject=" + syscall +
+                         ":error=EINTR:when=" + std::to_string(n));
+        EXPECT_EQ(Shell(folder, line).output, row.expected) << line;
+        ++runs;
+      }
+    }
+  }
+  EXPECT_GT(runs, 12);
+  std::printf("calls interrupted: %d\n", runs);
+}

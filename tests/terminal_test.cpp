@@ -83,6 +83,43 @@ TEST(Terminal, ACharacterOfSeveralBytesIsOneKeyInEveryLocale) {
   }
 }
 
+// A key is one keystroke however its bytes arrive: the bytes of Ø (C3 98), И (D0 98) and ‘ (E2 80
+// 98) written to the terminal 100 ms apart, far past the gap an escape sequence may have, still
+// make one character each, which answers nothing (alone, the 0x98 of each would be code page
+// 437's ÿ, which answers Y). A lone 0x98 that no first byte comes before still answers Y.
+TEST(Terminal, AKeyWhoseBytesArriveApartIsStillOneKey) {
+  for (const char* locale : {"C", "C.UTF-8"}) {
+    if (!LocaleAvailable(locale)) continue;
+    RunOptions options;
+    options.environment = {{"LC_ALL", locale}};
+    ScratchFolder folder;
+    folder.Put(kPhone);
+    // Each chunk is written 100 ms after the one before.
+    RunResult run = RunFonconvOnTerminal(folder, {"phone"},
+                                         {{"(y/n) ", "\xC3"},  // Ø, its two bytes apart
+                                          {"(y/n) ", "\x98"},
+                                          {"(y/n) ", "\xD0"},  // И
+                                          {"(y/n) ", "\x98"},
+                                          {"(y/n) ", "\xE2"},  // ‘, each of three bytes apart
+                                          {"(y/n) ", "\x80"},
+                                          {"(y/n) ", "\x98"},
+                                          {"(y/n) ", "\xE2\x80"},  // two together, then one
+                                          {"(y/n) ", "\x98"},
+                                          {"(y/n) ", "n"}},
+                                         options);
+    EXPECT_EQ(FromPrompt(run.output), "Continue ? (y/n) N\r\n") << locale;
+    EXPECT_EQ(run.status, 0) << locale;
+    EXPECT_TRUE(run.settings_restored) << locale;
+    EXPECT_TRUE(folder.List() == kPhone) << locale;
+
+    ScratchFolder lone;
+    lone.Put(kPhone);
+    RunResult y = RunFonconvOnTerminal(lone, {"phone"}, {{"(y/n) ", "\x98"}}, options);
+    EXPECT_EQ(FromPrompt(y.output), "Continue ? (y/n) " + kAnsweredY) << locale;
+    EXPECT_TRUE(lone.List() == kConverted) << locale;
+  }
+}
+
 // "yes" and Enter typed at once: the y answers, and the rest must not reach the shell.
 TEST(Terminal, KeysTypedAheadAreDiscardedWithTheTerminalRestored) {
   RunOptions options;

@@ -29,8 +29,7 @@ std::uint8_t queued_scan_code = 0;
 bool scan_code_queued = false;
 
 constexpr std::uint8_t kEscape = 0x1B;
-// How long the bytes of one key (an escape sequence, a character of several bytes) may stand
-// apart; a lone Escape waits this long.
+// How long the bytes of an escape sequence may stand apart; a lone Escape waits this long.
 constexpr int kSequenceGapMs = 50;
 constexpr int kWaitForEver = -1;
 
@@ -142,8 +141,12 @@ void ReadAgain(const std::uint8_t* bytes, std::size_t count) {
 // code-page-437 form in `key`; false for a character that code page 437 lacks. Bytes that
 // begin no character give their first byte as the code-page-437 character it is (a lone 0x98
 // is ÿ), and the bytes after it are read again as the next keys. On a terminal a key is one
-// keystroke, whose bytes arrive together: bytes that begin a character and stop short of its
-// end, or that a byte not of it cuts short, are a part of one character, and give nothing.
+// keystroke however its bytes arrive: bytes that begin a character and stop short of its end,
+// or that a byte not of it cuts short, are a part of one character, and give nothing. The rest
+// of a character is waited for as long as it takes, on a terminal as from a pipe: its bytes may
+// arrive apart (a slow link, a terminal that writes them one by one), and the continuation
+// bytes of a character whose first byte came alone belong to that keystroke, never a key of
+// their own (the last byte of Ø alone would be code page 437's ÿ, which answers Y).
 bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
   std::uint8_t bytes[MB_LEN_MAX] = {first};
   std::size_t count = 1;
@@ -154,8 +157,7 @@ bool ReadCharacter(std::uint8_t first, std::uint8_t& key) {
       case KeyBytes::kNoCp437Form:
         return false;
       case KeyBytes::kIncomplete:
-        if (count < MB_LEN_MAX &&
-            ReadByte(bytes[count], input_is_terminal ? kSequenceGapMs : kWaitForEver) == 1) {
+        if (count < MB_LEN_MAX && ReadByte(bytes[count], kWaitForEver) == 1) {
           ++count;
           continue;
         }
@@ -337,6 +339,10 @@ void ConsoleLineEnd() {
 
 void ConsoleHostLineEnd() {
   ConsoleWrite("\n");
+}
+
+bool ConsoleIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
 }
 
 std::uint16_t ConsoleWriteError() {

@@ -13,6 +13,7 @@
 
 #include "platform/linux/ending_signals.h"
 #include "platform/linux/system_calls.h"
+#include "platform/linux/write_all.h"
 #include "platform/pending_io_error.h"
 #include "platform/replace_file.h"
 
@@ -63,21 +64,6 @@ class SignalsHeld {
  private:
   sigset_t before_;
 };
-
-bool WriteAll(int descriptor, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = SysWrite(descriptor, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return false;
-    if (written == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
 
 WriteOutcome Failed(const char* step, int error) {
   WriteOutcome outcome;
@@ -177,8 +163,8 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
                                   : "creating a temporary file in its folder",
                          failure));
   }
-  if (!WriteAll(static_cast<int>(file.file.descriptor), bytes, size))
-    return Finish(file, folder, Failed("writing", errno));
+  if (const int error = WriteAll(static_cast<int>(file.file.descriptor), bytes, size); error != 0)
+    return Finish(file, folder, Failed("writing", error));
   FinishNewFile(file);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
     return Finish(file, folder, Failed("syncing", failure));
