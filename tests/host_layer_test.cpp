@@ -79,7 +79,8 @@ std::string Name(int signal_number) {
 // kernel's record shows every signal of the policy blocked, the files end whole, and then the
 // signal acts as it would have: a request to end ends the run with its status before the lines
 // that tell the file work; the break is acted on at the line that says the conversion is
-// complete ("^C", status 255); a stop stops the run only once the files are whole.
+// complete ("^C", status 255). A stop signal sent here is thrown away by the SIGCONT that
+// continues the pause (AStopInABatchLeavesNoFileBetweenTwoStates shows when one acts).
 TEST(SignalPolicy, EverySignalWaitsWhileTheFilesAreBetweenTwoStates) {
   const char* const pauses[] = {"link:1:pause",    "sync:1:pause", "create:1:pause",
                                 "write:100:pause", "sync:3:pause", "close:3:pause"};
@@ -126,7 +127,7 @@ TEST(SignalPolicy, EverySignalWaitsWhileTheFilesAreBetweenTwoStates) {
     if (stop) {
       EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD")) << what;
       EXPECT_EQ(run.status, 0) << what;
-      // A process group without a shell drops the stop; one with it stops once whole.
+      // Should it stop all the same, the files are whole by then.
       if (stops > 1) {
         EXPECT_EQ(when_stopped_again, kConverted) << what;
       }
