@@ -20,6 +20,7 @@ set(FONCONV_RUN_SOURCES
   src/convert/conversion_run.cpp
   src/convert/phone_file_names.cpp
   src/support/file_present.cpp
+  src/support/name_list.cpp
   src/support/name_matching.cpp
   src/support/name_patterns.cpp
   src/support/start_date.cpp
@@ -58,6 +59,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/command_line.cpp
     src/platform/linux/console.cpp
     src/platform/linux/file_system.cpp
+    src/platform/linux/list_input.cpp
     src/platform/linux/locale_text.cpp
     src/platform/linux/name_hazards.cpp
     src/platform/linux/process_exit.cpp
@@ -80,6 +82,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/console.cpp
     src/platform/windows/cp437_wide.cpp
     src/platform/windows/file_system.cpp
+    src/platform/windows/list_input.cpp
     src/platform/windows/key_translation.cpp
     src/platform/windows/locale_text.cpp
     src/platform/windows/own_window.cpp

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,191 @@ TEST(Batch, EveryNameInTurnCountedAtTheEnd) {
   }
 }
 
+// The folder is read once for a batch, and the batch's own renames and creates count as a
+// scan at that moment would count them: a name given twice finds the backup its first
+// conversion made, and a case variant of a converted name finds it too; names that differ only
+// in case are refused however late in the batch they come.
+TEST(Batch, TheBatchsOwnChangesCountAsAScanWouldSeeThem) {
+  const std::string converted = NewFile();
+  const BatchRow rows[] = {
+      {"the same name twice",
+       {{"A.FON", kOldFile}},
+       {"-y", "a", "a"},
+       kBanner + Converted("A.FON", "A.OLD") + Named("A.FON") + BackupExists("A.OLD") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", converted}, {"A.OLD", kOldFile}}},
+      {"a case variant after the name",
+       {{"a.fon", kOldFile}, {"B.FON", kOldFile}},
+       {"-y", "a", "b", "A.Fon"},
+       kBanner + Converted("A.FON", "A.OLD") + Converted("B.FON", "B.OLD") + Named("A.FON") +
+           BackupExists("A.OLD") + Counted(2, 1, 0),
+       1,
+       {{"a.fon", converted}, {"a.old", kOldFile}, {"B.FON", converted}, {"B.OLD", kOldFile}}},
+      {"names that differ only in case, after others",
+       {{"A.FON", kOldFile}, {"b.fon", kOldFile}, {"B.FON", kOldFile}},
+       {"-y", "a", "b"},
+       kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") + Ambiguous("B.FON") +
+           Counted(1, 1, 0),
+       1,
+       {{"A.FON", converted}, {"A.OLD", kOldFile}, {"b.fon", kOldFile}, {"B.FON", kOldFile}}},
+      {"a folder between names of the working folder",
+       {{"A.FON", kOldFile}, {"sub", "<dir>"}, {"sub/B.FON", kOldFile}, {"C.FON", kOldFile}},
+       {"-y", "a", "SUB/B", "c", "sub/b"},
+       kBanner + Converted("A.FON", "A.OLD") + Converted("SUB/B.FON", "SUB/B.OLD") +
+           Converted("C.FON", "C.OLD") + Named("SUB/B.FON") + BackupExists("SUB/B.OLD") +
+           Counted(3, 1, 0),
+       1,
+       {{"A.FON", converted},
+        {"A.OLD", kOldFile},
+        {"sub", "<dir>"},
+        {"sub/B.FON", converted},
+        {"sub/B.OLD", kOldFile},
+        {"C.FON", converted},
+        {"C.OLD", kOldFile}}},
+  };
+  for (const BatchRow& row : rows) {
+    ScratchFolder folder;
+    folder.Put(row.before);
+    const RunResult run = RunFonconv(folder, row.args, "");
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    EXPECT_EQ(folder.List(), row.after) << row.what;
+  }
+}
+
+// How often the folder is read: once for a single run (the backup's name and the phone
+// file's), once for a whole batch in one folder, seen in the test build's log of calls.
+TEST(Batch, TheFolderIsReadOncePerFolder) {
+  const struct {
+    std::vector<std::string> args;
+    int rewinds;
+  } rows[] = {
+      {{"a"}, 1},
+      {{"-y", "a", "b", "c", "missing", "a"}, 1},
+  };
+  for (const auto& row : rows) {
+    ScratchFolder folder;
+    folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}, {"C.FON", kOldFile}});
+    const std::string log = folder.path() + ".calls";
+    RunOptions options;
+    options.binary = FONCONV_FAULTY_BINARY;
+    options.environment = {{"FONCONV_CALL_LOG", log}};
+    RunFonconv(folder, row.args, "y", options);
+    std::istringstream calls(ReadFileBytes(log));
+    std::remove(log.c_str());
+    int rewinds = 0;
+    for (std::string call; std::getline(calls, call);) rewinds += call == "rewind";
+    EXPECT_EQ(rewinds, row.rewinds) << row.args.size();
+  }
+}
+
+// Names from a list, as if given on the command line after -y (which --files-from implies),
+// after those of the command line: one a line, trimmed as arguments are, blank lines skipped;
+// or separated by NUL bytes with --null; from standard input with "-".
+TEST(Batch, NamesFromAList) {
+  const std::string converted = NewFile();
+  const Files three = {{"A.FON", kOldFile}, {"B.FON", kOldFile}, {"C.FON", kOldFile}};
+  const Files all_converted = {{"A.FON", converted}, {"A.OLD", kOldFile}, {"B.FON", converted},
+                               {"B.OLD", kOldFile},  {"C.FON", converted}, {"C.OLD", kOldFile}};
+  const struct {
+    const char* what;
+    std::string list;  // the file LIST's bytes
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+    int status;
+  } rows[] = {
+      {"lines, after the command line's names",
+       "a\n\n  b \t\r\nmissing\n",
+       {"--files-from", "LIST", "c"},
+       "",
+       kBanner + Converted("C.FON", "C.OLD") + Converted("A.FON", "A.OLD") +
+           Converted("B.FON", "B.OLD") + Named("MISSING.FON") + MustExist("MISSING.FON") +
+           Counted(3, 1, 0),
+       1},
+      {"the last line without its line feed, --files-from=",
+       "a\nb\nc",
+       {"--files-from=LIST"},
+       "",
+       kBanner + Converted("A.FON", "A.OLD") + Converted("B.FON", "B.OLD") +
+           Converted("C.FON", "C.OLD") + Counted(3, 0, 0),
+       0},
+      {"NUL bytes with --null", std::string("a\0b\0\0c\0", 7),
+       {"--null", "--files-from", "LIST"},
+       "",
+       kBanner + Converted("A.FON", "A.OLD") + Converted("B.FON", "B.OLD") +
+           Converted("C.FON", "C.OLD") + Counted(3, 0, 0),
+       0},
+      {"standard input", "", {"--files-from", "-"}, "b\na\nc\n",
+       kBanner + Converted("B.FON", "B.OLD") + Converted("A.FON", "A.OLD") +
+           Converted("C.FON", "C.OLD") + Counted(3, 0, 0),
+       0},
+  };
+  for (const auto& row : rows) {
+    ScratchFolder folder;
+    folder.Put(three);
+    folder.Put({{"LIST", row.list}});
+    const RunResult run = RunFonconv(folder, row.args, row.input);
+    EXPECT_EQ(run.output, row.output) << row.what;
+    EXPECT_EQ(run.status, row.status) << row.what;
+    Files after = all_converted;
+    after["LIST"] = row.list;
+    EXPECT_EQ(folder.List(), after) << row.what;
+  }
+}
+
+// A list that cannot be opened stops the run before anything is touched (status 2); one that
+// fails while it is read ends the batch there, said before the count (status 1). An empty
+// list is a batch of no names.
+TEST(Batch, AListThatCannotBeRead) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"LIST", "a\n"}, {"EMPTY", ""}});
+  RunResult run = RunFonconv(folder, {"--files-from", "nowhere", "a"}, "");
+  EXPECT_EQ(run.output, kBanner + "\r\nThe list of names nowhere cannot be opened: No such file "
+                                  "or directory\r\n");
+  EXPECT_EQ(run.status, 2);
+  run = RunFonconv(folder, {"--files-from", "EMPTY"}, "");
+  EXPECT_EQ(run.output, kBanner + Counted(0, 0, 0));
+  EXPECT_EQ(run.status, 0);
+  RunOptions options;
+  options.binary = FONCONV_FAULTY_BINARY;
+  options.fault = "read:1:EIO";  // the list's first read
+  run = RunFonconv(folder, {"--files-from", "LIST"}, "", options);
+  EXPECT_EQ(run.output, kBanner + "\r\nError reading the list of names LIST: Input/output "
+                                  "error\r\n" + Counted(0, 0, 0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder.List(), (Files{{"A.FON", kOldFile}, {"LIST", "a\n"}, {"EMPTY", ""}}));
+}
+
+// -q: only the transcripts of the files refused or failed, and the count line; into a pipe no
+// line of progress, on a terminal one that is written over and cleared before each transcript
+// shown and before the count.
+TEST(Batch, QuietShowsOnlyWhatWentWrong) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
+  RunResult run = RunFonconv(folder, {"-y", "-q", "a", "missing", "b"}, "");
+  EXPECT_EQ(run.output, Named("MISSING.FON") + MustExist("MISSING.FON") + Counted(2, 1, 0));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", NewFile()},
+                                  {"B.OLD", kOldFile}}));
+  run = RunFonconv(folder, {"-q", "-y"}, "");
+  EXPECT_EQ(run.output, kBanner + kUsage);
+  EXPECT_EQ(run.status, 1);
+
+  ScratchFolder on_terminal;
+  on_terminal.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
+  run = RunFonconvOnTerminal(on_terminal, {"-y", "-q", "a", "missing", "b"}, {}, {});
+  // The line is cleared with blanks as wide as it is; a clear before a transcript's first line
+  // end shows as CR CR LF, which the test's terminal gives as CR LF.
+  const auto clear = [](std::size_t width) { return "\r" + std::string(width, ' ') + "\r"; };
+  EXPECT_EQ(run.output, "\r0 of 3 done: a\r1 of 3 done: missing" + std::string("\r") +
+                            std::string(20, ' ') + Named("MISSING.FON") +
+                            MustExist("MISSING.FON") + "\r2 of 3 done: b" + clear(14) +
+                            Counted(2, 1, 0));
+  EXPECT_EQ(run.status, 1);
+}
+
 // Ctrl-C on a terminal while the second file is read: the first stays converted, the second
 // is not touched, and the batch ends at once with status 255, counting nothing.
 TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
@@ -115,6 +301,22 @@ TEST(Batch, ABreakBetweenTwoFilesEndsTheBatch) {
   const RunResult run = RunFonconvOnTerminal(folder, {"-y", "a", "b"}, {}, options);
   EXPECT_EQ(run.output, kBanner + Converted("A.FON", "A.OLD") + Named("B.FON") +
                             "   Starting Conversion\r\n   Renaming ^C\r\n");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_TRUE(run.settings_restored);
+  EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
+}
+
+// The same with -q: the break is acted on where the lines would have been written, before
+// the second file is touched.
+TEST(Batch, ABreakEndsAQuietBatchAsWell) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"B.FON", kOldFile}});
+  RunOptions options;
+  options.binary = FONCONV_FAULTY_BINARY;
+  options.fault = "open:3:pause";
+  options.on_stop = [](pid_t child) { kill(child, SIGINT); };
+  const RunResult run = RunFonconvOnTerminal(folder, {"-y", "-q", "a", "b"}, {}, options);
+  EXPECT_EQ(run.output, "\r0 of 2 done: a\r1 of 2 done: b^C\r\n");
   EXPECT_EQ(run.status, 255);
   EXPECT_TRUE(run.settings_restored);
   EXPECT_EQ(folder.List(), (Files{{"A.FON", NewFile()}, {"A.OLD", kOldFile}, {"B.FON", kOldFile}}));
@@ -324,12 +526,20 @@ struct OptionRow {
   int status;
 };
 
+const std::string kLayoutRefused =
+    "\r\nThe option --layout takes one value, 4x: --layout=4x converts a file that\r\n"
+    "looks like version 4.2 already all the same.\r\n";
+const std::string kFilesFromRefused =
+    "\r\nThe option --files-from takes the name of a file that lists the phone files,\r\n"
+    "one a line (or - for standard input).\r\n";
+
 TEST(Options, OnlyBeforeTheFirstName) {
   const std::string version = "fonconv " FONCONV_VERSION "\n";
   const OptionRow rows[] = {
       {"-V", {"-V"}, "", version, 0},
       {"--version after -y", {"-y", "--version", "phone"}, "", version, 0},
-      {"--help", {"--help"}, "", kBanner + kUsage, 0},
+      {"--help: the usage text, then the options", {"--help"}, "", kBanner + kHelp, 0},
+      {"--layout 4x, with a space", {"--layout", "4x", "phone"}, "n", Prompt("PHONE.FON") + "N\r\n", 0},
       {"-- ends the options", {"--", "-y"}, "y", Accepted("-Y.FON") + MustExist("-Y.FON"), 0},
       {"an unknown word with - is a name", {"-x"}, "n", Prompt("-X.FON") + "N\r\n", 0},
       {"a name ends the options: -y after it is ignored",
@@ -345,9 +555,16 @@ TEST(Options, OnlyBeforeTheFirstName) {
       {"--layout with another value",
        {"--layout=42", "phone"},
        "",
-       kBanner + "\r\nThe option --layout takes one value, 4x: --layout=4x converts a file that\r\n"
-                 "looks like version 4.2 already all the same.\r\n",
+       kBanner + kLayoutRefused,
        2},
+      {"--layout with another value after a space", {"--layout", "42", "phone"}, "", kBanner + kLayoutRefused, 2},
+      {"--layout with a name after it", {"--layout", "phone"}, "", kBanner + kLayoutRefused, 2},
+      {"--layout last", {"-y", "--layout"}, "", kBanner + kLayoutRefused, 2},
+      {"--layoutx", {"--layoutx", "phone"}, "", kBanner + kLayoutRefused, 2},
+      {"--files-from without its file", {"--files-from"}, "", kBanner + kFilesFromRefused, 2},
+      {"--files-from= empty", {"--files-from=", "phone"}, "", kBanner + kFilesFromRefused, 2},
+      {"--files-from after a name is a name", {"phone", "--files-from", "x"}, "n", Prompt("PHONE.FON") + "N\r\n", 0},
+      {"-q alone asks as ever", {"-q", "phone"}, "n", Prompt("PHONE.FON") + "N\r\n", 0},
   };
   for (const OptionRow& row : rows) {
     ScratchFolder folder;

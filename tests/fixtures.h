@@ -12,6 +12,21 @@ inline const std::string kBanner = "\r\nValmora 4.x --> 4.2  Phone File Converte
 inline const std::string kUsage =
     "\r\nCorrect syntax :  FONCONV  filename.FON\r\n"
     "Where 'filename' is the name of the phonebook to be converted.\r\n";
+// --help: the usage text, then the options.
+inline const std::string kHelp =
+    kUsage +
+    "\r\nOptions, before the first name (-- ends them):\r\n"
+    "  -y, --yes              convert every name given, in turn, without asking\r\n"
+    "  -q, --quiet            with -y: show only the files refused or failed and\r\n"
+    "                         the count (on a terminal, a line of progress too)\r\n"
+    "      --layout=4x        convert a file that looks like version 4.2 all\r\n"
+    "                         the same\r\n"
+    "      --files-from=FILE  convert the names that FILE lists (- for standard\r\n"
+    "                         input), one a line, after those given; implies -y\r\n"
+    "      --null             with --files-from: the names are separated by NUL\r\n"
+    "                         bytes, not lines\r\n"
+    "  -h, --help             show this text\r\n"
+    "  -V, --version          show the version\r\n";
 inline std::string Prompt(const std::string& name) {
   return kBanner + "\r\nThis will convert " + name + " to the new 4.2 format.\r\nContinue ? (y/n) ";
 }

@@ -465,11 +465,11 @@ TEST(Names, FilesAreFoundByTheirNamesInTheLocalesCharacterSet) {
        {{utf8_o + ".fon", kOldFile}},
        Accepted("PHONE.FON") + MustExist("PHONE.FON"),
        {}},
-      {"code page 437 bytes in the C locale, as always",
+      {"in the C locale a byte from 0x80 up matches only itself",
        "C",
        {{cp437_o + ".fon", kOldFile}},
-       Complete("PHONE.FON", "PHONE.OLD"),
-       {{cp437_o + ".fon", NewFile()}, {cp437_o + ".old", kOldFile}}},
+       Accepted("PHONE.FON") + MustExist("PHONE.FON"),
+       {}},
   };
   for (const Row& row : rows) {
     ScratchFolder folder;

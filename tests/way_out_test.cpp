@@ -13,9 +13,9 @@ TEST(EndToEnd, TranscriptsAndFilesOfEveryWayOut) {
   const Row rows[] = {
       {"no argument", phone, {}, "", kBanner + kUsage},
       {"blank arguments only", phone, {"  ", "\t"}, "", kBanner + kUsage},
-      {"--help", phone, {"--help"}, "", kBanner + kUsage},
-      {"-h", phone, {"-h"}, "", kBanner + kUsage},
-      {"/?", phone, {"/?"}, "", kBanner + kUsage},
+      {"--help", phone, {"--help"}, "", kBanner + kHelp},
+      {"-h", phone, {"-h"}, "", kBanner + kHelp},
+      {"/?", phone, {"/?"}, "", kBanner + kHelp},
       {"answer n", phone, {"phone"}, "n", Prompt("PHONE.FON") + "N\r\n"},
       {"answer N", phone, {"phone"}, "N", Prompt("PHONE.FON") + "N\r\n"},
       {"end of input answers N", phone, {"phone"}, "", Prompt("PHONE.FON") + "N\r\n"},

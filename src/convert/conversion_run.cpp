@@ -17,6 +17,7 @@
 #include "platform/system_error_text.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
+#include "support/name_list.h"
 #include "support/name_patterns.h"
 #include "support/text.h"
 
@@ -33,34 +34,61 @@ FileProtection NewFileProtection;  // the old file's owner, group and permission
 FileIdentity PhoneFileIdentity;    // the file that was read, as it was opened
 NamedFile CheckedFile;             // the file the name led to when it was checked
 
-// The options, words before the first name: -y or --yes converts every name without asking,
-// --layout=4x converts a file that looks like version 4.2 all the same.
+// The options, words before the first name (kOptions below lists them).
 struct Options {
   bool yes = false;
   bool layout_4x = false;
   bool version = false;
   bool help = false;
-  bool wrong_layout = false;  // "--layout" with another value than 4x
+  bool quiet = false;
+  bool null_separated = false;
+  bool files_from = false;        // names follow from a list, after those of the command line
+  bool list_is_standard_input = false;
+  Text255 list_name;              // the list's name as given, unless it is standard input
+  const struct OptionRow* refused = nullptr;  // an option whose value is refused
 };
 Options Given;
 
+// With -q in a batch, a file's transcript is kept here until its outcome is known: shown when
+// the file is refused or failed, dropped when it is converted. One file's lines take a few
+// hundred bytes; a transcript that outgrew the room would be shown as it comes.
+struct KeptTranscript {
+  bool keeping = false;
+  std::size_t used = 0;
+  char text[8192];
+};
+KeptTranscript Kept;
+
 // While a file operation's error is pending (PendingIoError not 0), the console drops what is
-// written: it is not shown, then or later. The run takes each file operation's outcome at once,
-// so nothing it means to show is dropped; the lines a failed create or close leaves out
-// (ShowFileWork) are left out by the run itself.
+// written: it is not shown, then or later (nor kept). The run takes each file operation's
+// outcome at once, so nothing it means to show is dropped; the lines a failed create or close
+// leaves out (ShowFileWork) are left out by the run itself.
 void Write(std::string_view text) {
-  ConsoleWrite(text);
+  if (!Kept.keeping) return ConsoleWrite(text);
+  if (IoErrorIsPending()) return;
+  if (text.size() > sizeof Kept.text - Kept.used) {
+    ConsoleWrite(std::string_view(Kept.text, Kept.used));
+    Kept.used = 0;
+    if (text.size() > sizeof Kept.text) return ConsoleWrite(text);
+  }
+  std::memcpy(Kept.text + Kept.used, text.data(), text.size());
+  Kept.used += text.size();
+  ConsoleWrite({});  // a break is acted on where the lines would have been written
 }
 void Write(const Text255& text) {
-  ConsoleWrite(AsStringView(text));
+  Write(AsStringView(text));
+}
+// A carriage return and a line feed, as ConsoleLineEnd writes them.
+void LineEnd() {
+  Write("\r\n");
 }
 void WriteLine(std::string_view text) {
-  ConsoleWrite(text);
-  ConsoleLineEnd();
+  Write(text);
+  LineEnd();
 }
 
 void ShowUsage() {
-  ConsoleLineEnd();
+  LineEnd();
   WriteLine("Correct syntax :  FONCONV  filename.FON");
   WriteLine("Where 'filename' is the name of the phonebook to be converted.");
 }
@@ -70,9 +98,9 @@ void ShowUsage() {
 bool FormPhoneFileName(std::string_view argument) {
   const Text255 fon = MakeText("FON");
   if (argument.size() > 255) return false;
-  const Text255 upper = UpperText(MakeText(argument));
-  if (ReplacedExtensionLength(upper, fon) > 255) return false;
-  NamePhoneFile(Names, ReplaceExtension(upper, fon));
+  const Text255 given = MakeText(argument);
+  if (ReplacedExtensionLength(given, fon) > 255) return false;
+  NamePhoneFile(Names, ReplaceExtension(given, fon));
   return true;
 }
 
@@ -87,7 +115,7 @@ bool HoldsControlCharacter(std::string_view argument) {
 
 // The lines that refuse a name, after an empty line; nothing has been touched.
 void RefuseName(std::initializer_list<std::string_view> lines) {
-  ConsoleLineEnd();
+  LineEnd();
   for (std::string_view line : lines) WriteLine(line);
 }
 
@@ -130,10 +158,80 @@ void ReportWriteFailed() {
   WriteLine("   for a possible full disk.");
 }
 
+// fonconv's options, in the order the help lists them. A word is an option when it is one of
+// a row's forms; an option with a value takes it after "=" or as the next word. A value that
+// is refused ends the run with the row's refusal and status 2.
+struct OptionRow {
+  std::string_view short_form, long_form;  // "" when there is none
+  std::string_view value;                  // the value's name in the help; "" when it takes none
+  std::string_view help;                   // what it does, one line of the help
+  bool (*take)(std::string_view value);    // false: the value is refused
+  std::string_view refusal[2];             // the lines that refuse its value
+  bool (*other_form)(std::string_view word) = nullptr;  // further spellings, for --help
+};
+
+// The list's name, as a name is held: code page 437, at most 255 characters.
+bool TakeListName(std::string_view value) {
+  if (value.empty() || value.size() > Text255::kCapacity) return false;
+  Given.files_from = true;
+  Given.yes = true;
+  Given.list_is_standard_input = value == "-";
+  Given.list_name = MakeText(value);
+  return true;
+}
+
+constexpr OptionRow kOptions[] = {
+    {"-y", "--yes", "", "convert every name given, in turn, without asking",
+     [](std::string_view) { return Given.yes = true; },
+     {}},
+    {"-q", "--quiet", "",
+     "with -y: show only the files refused or failed and\n"
+     "the count (on a terminal, a line of progress too)",
+     [](std::string_view) { return Given.quiet = true; },
+     {}},
+    {"", "--layout", "4x", "convert a file that looks like version 4.2 all\nthe same",
+     [](std::string_view value) { return Given.layout_4x = value == "4x"; },
+     {"The option --layout takes one value, 4x: --layout=4x converts a file that",
+      "looks like version 4.2 already all the same."}},
+    {"", "--files-from", "FILE",
+     "convert the names that FILE lists (- for standard\n"
+     "input), one a line, after those given; implies -y",
+     TakeListName,
+     {"The option --files-from takes the name of a file that lists the phone files,",
+      "one a line (or - for standard input)."}},
+    {"", "--null", "", "with --files-from: the names are separated by NUL\nbytes, not lines",
+     [](std::string_view) { return Given.null_separated = true; },
+     {}},
+    {"-h", "--help", "", "show this text", [](std::string_view) { return Given.help = true; },
+     {},
+     IsHelpRequest},
+    {"-V", "--version", "", "show the version", [](std::string_view) { return Given.version = true; },
+     {},
+     IsVersionRequest},
+};
+
+// The row of which `word` is a form, with the value it holds after "=" in `value`; nullptr
+// for any other word.
+const OptionRow* OptionOf(std::string_view word, std::string_view& value, bool& value_given) {
+  value_given = false;
+  for (const OptionRow& row : kOptions) {
+    if (word == row.short_form || word == row.long_form ||
+        (row.other_form != nullptr && row.other_form(word)))
+      return &row;
+    if (!row.value.empty() && word.size() > row.long_form.size() &&
+        word.starts_with(row.long_form) && word[row.long_form.size()] == '=') {
+      value = word.substr(row.long_form.size() + 1);
+      value_given = true;
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
 // Reads the options, the words before the first name, into Given; `next` then indexes the
 // first name. "--" ends the options; any other word is the first name, a word that begins with
-// "-" as well (as it always was), but for "--layout" with another value than 4x, which is
-// surely meant as an option and is refused.
+// "-" as well (as it always was), but for one that begins with "--layout" and is no form of
+// it, which is surely meant as that option and is refused.
 void TakeOptions(int argc, char** argv, int& next) {
   for (;;) {
     const int word_start = next;
@@ -143,20 +241,66 @@ void TakeOptions(int argc, char** argv, int& next) {
       return;
     }
     if (word == "--") return;
-    if (word == "-y" || word == "--yes") {
-      Given.yes = true;
-    } else if (word == "--layout=4x") {
-      Given.layout_4x = true;
-    } else if (word.starts_with("--layout")) {
-      Given.wrong_layout = true;
-      return;
-    } else if (IsVersionRequest(word)) {
-      Given.version = true;
-    } else if (IsHelpRequest(word)) {
-      Given.help = true;
-    } else {
+    std::string_view value;
+    bool value_given = false;
+    const OptionRow* row = OptionOf(word, value, value_given);
+    if (row == nullptr && word.starts_with("--layout")) {
+      row = OptionOf("--layout", value, value_given);
+      value_given = true;
+    }
+    if (row == nullptr) {
       next = word_start;
       return;
+    }
+    if (!row->value.empty() && !value_given &&
+        FindNextArgument(argc, argv, next, value) != ArgumentStatus::kFound)
+      value = {};
+    if (!row->take(value)) {
+      Given.refused = row;
+      return;
+    }
+  }
+}
+
+// "  -y, --yes" or "      --layout=4x".
+std::size_t WriteOptionForms(const OptionRow& row) {
+  std::size_t width = 2;
+  Write("  ");
+  if (!row.short_form.empty()) {
+    Write(row.short_form);
+    Write(", ");
+    width += row.short_form.size() + 2;
+  } else {
+    Write("    ");
+    width += 4;
+  }
+  Write(row.long_form);
+  width += row.long_form.size();
+  if (!row.value.empty()) {
+    Write("=");
+    Write(row.value);
+    width += 1 + row.value.size();
+  }
+  return width;
+}
+
+// The help: the usage text, then a line per option, its further lines under its first.
+void ShowHelp() {
+  ShowUsage();
+  LineEnd();
+  WriteLine("Options, before the first name (-- ends them):");
+  constexpr std::size_t kColumn = 25;
+  constexpr std::string_view kBlanks = "                         ";
+  static_assert(kBlanks.size() == kColumn);
+  for (const OptionRow& row : kOptions) {
+    const std::size_t width = WriteOptionForms(row);
+    Write(kBlanks.substr(0, width < kColumn - 1 ? kColumn - width : 1));
+    for (std::string_view help = row.help;;) {
+      const std::size_t end = help.find('\n');
+      WriteLine(help.substr(0, end));
+      if (end == std::string_view::npos) break;
+      help.remove_prefix(end + 1);
+      Write(kBlanks);
     }
   }
 }
@@ -181,7 +325,7 @@ int ShowVersion() {
 }
 
 void ShowBanner() {
-  ConsoleLineEnd();
+  LineEnd();
   WriteLine("Valmora 4.x --> 4.2  Phone File Converter");
 }
 
@@ -217,12 +361,12 @@ bool TakePhoneFileName(ArgumentStatus status, std::string_view argument) {
 
 // Names the file and waits for N or Y; true for Y. With -y nothing is asked: the answer is Y.
 bool AskToContinue() {
-  ConsoleLineEnd();
+  LineEnd();
   Write("This will convert ");
   Write(PhoneFileName);
   WriteLine(" to the new 4.2 format.");
   if (Given.yes) {
-    ConsoleLineEnd();
+    LineEnd();
     return true;
   }
   Write("Continue ? (y/n) ");
@@ -232,9 +376,9 @@ bool AskToContinue() {
     Answer = ConsoleReadKey(key) ? UpperChar(key) : 'N';
   } while (Answer != 'N' && Answer != 'Y');
   Write(std::string_view(reinterpret_cast<const char*>(&Answer), 1));
-  ConsoleLineEnd();
+  LineEnd();
   if (Answer == 'N') return false;
-  ConsoleLineEnd();
+  LineEnd();
   return true;
 }
 
@@ -335,10 +479,10 @@ bool GuardLayout() {
 void ShowRenaming() {
   Write("   Renaming ");
   Write(PhoneFileName);
-  ConsoleLineEnd();
+  LineEnd();
   Write("         to ");
   Write(BackupName);
-  ConsoleLineEnd();
+  LineEnd();
 }
 
 // What the rename and the writing did, for the lines that tell it once they are over.
@@ -463,7 +607,7 @@ void ShowSwapped(std::uint16_t rename_back_failure) {
 void ShowWriting() {
   Write("   Writing  ");
   Write(PhoneFileName);
-  ConsoleLineEnd();
+  LineEnd();
 }
 
 // The lines of the rename and the writing, as the run shows them: the "Writing" line once the
@@ -488,7 +632,7 @@ void ShowFileWork(const FileWork& work) {
     used += part.size();
   }
   WriteLine(std::string_view(lines, used));
-  ConsoleLineEnd();
+  LineEnd();
 }
 
 enum class Outcome { kConverted, kRefused, kFailed };
@@ -517,8 +661,7 @@ Outcome ConvertNamedFile() {
 // an error still pending).
 void ForgetPhoneFile() {
   TakePendingIoError();
-  CloseFolder(Names.folder);
-  Names = PhoneFileNames{};
+  ForgetPhoneFileNames(Names);
   for (PhoneEntry4x& entry : EntryTable) entry = PhoneEntry4x{};
 }
 
@@ -537,7 +680,7 @@ bool ExpandPhoneFilePattern(const Text255& pattern, PatternMatches& matches) {
     return false;
   }
   if (matches.count > 0) return true;
-  ConsoleLineEnd();
+  LineEnd();
   if (matches.too_many) {
     Write("The name ");
     Write(pattern);
@@ -554,7 +697,7 @@ bool ExpandPhoneFilePattern(const Text255& pattern, PatternMatches& matches) {
 // The next match of the pattern expanded last, as PhoneFileName: the pattern ends in .FON, so
 // each match does too.
 void NameMatchedFile(std::size_t index) {
-  NamePhoneFile(Names, UpperText(MatchedName(index)));
+  NamePhoneFile(Names, MatchedName(index));
 }
 
 // The outcomes of a batch's files.
@@ -575,25 +718,39 @@ struct Tally {
   }
 };
 
-// One name of the command line after -y: a phone file, or a pattern that stands for each of
-// the files it matches, in turn. A pattern that matches none is one refusal.
+// With -q a batch's file keeps its transcript from here (KeptTranscript).
+void BeginBatchFile() {
+  Kept.keeping = Given.quiet;
+  Kept.used = 0;
+}
+
+void ClearProgress();
+
+// A file of the batch is done: counted, forgotten, and with -q its transcript shown unless it
+// was converted. The write of none acts on a break that came meanwhile.
+void EndBatchFile(Outcome outcome, Tally& tally) {
+  tally.Add(outcome);
+  ForgetPhoneFile();
+  if (!Kept.keeping) return;
+  Kept.keeping = false;
+  if (outcome != Outcome::kConverted) ClearProgress();
+  ConsoleWrite(std::string_view(Kept.text, outcome == Outcome::kConverted ? 0 : Kept.used));
+}
+
+// One name of the batch: a phone file, or a pattern that stands for each of the files it
+// matches, in turn. A pattern that matches none is one refusal.
 void ConvertEachMatch(ArgumentStatus status, std::string_view argument, Tally& tally) {
-  if (!TakePhoneFileName(status, argument)) {
-    tally.Add(Outcome::kRefused);
-    return ForgetPhoneFile();
-  }
-  if (!IsPattern(PhoneFileName)) {
-    tally.Add(ConvertNamedFile());
-    return ForgetPhoneFile();
-  }
+  BeginBatchFile();
+  if (!TakePhoneFileName(status, argument)) return EndBatchFile(Outcome::kRefused, tally);
+  if (!IsPattern(PhoneFileName)) return EndBatchFile(ConvertNamedFile(), tally);
   const Text255 pattern = PhoneFileName;
   ForgetPhoneFile();
   PatternMatches matches;
-  if (!ExpandPhoneFilePattern(pattern, matches)) return tally.Add(Outcome::kRefused);
+  if (!ExpandPhoneFilePattern(pattern, matches)) return EndBatchFile(Outcome::kRefused, tally);
   for (std::size_t i = 0; i < matches.count; ++i) {
+    BeginBatchFile();
     NameMatchedFile(i);
-    tally.Add(ConvertNamedFile());
-    ForgetPhoneFile();
+    EndBatchFile(ConvertNamedFile(), tally);
   }
 }
 
@@ -605,13 +762,13 @@ void ConvertOneName(ArgumentStatus status, std::string_view argument) {
     PatternMatches matches;
     if (!ExpandPhoneFilePattern(pattern, matches)) return;
     if (matches.count > 1) {
-      ConsoleLineEnd();
+      LineEnd();
       Write("The name ");
       Write(pattern);
       WriteLine(" matches several files, and FONCONV converts one at a time.");
       Write("To convert each of them in turn, give -y first: FONCONV -y ");
       Write(pattern);
-      ConsoleLineEnd();
+      LineEnd();
       return;
     }
     NameMatchedFile(0);
@@ -630,23 +787,164 @@ void WriteCount(std::size_t count, std::string_view what) {
   Write(what);
 }
 
+// The names of a batch: those of the command line after the options, then those of the list
+// that --files-from names.
+struct BatchNames {
+  int argc;
+  char** argv;
+  int next;
+  bool in_list = false;
+};
+
+ArgumentStatus NextBatchName(BatchNames& names, std::string_view& name) {
+  if (!names.in_list) {
+    const ArgumentStatus status = FindNextArgument(names.argc, names.argv, names.next, name);
+    if (status != ArgumentStatus::kNone || !Given.files_from) return status;
+    names.in_list = true;
+  }
+  return NextListedName(name);
+}
+
+bool OpenGivenList() {
+  return OpenNameList(Given.list_is_standard_input ? nullptr : &Given.list_name,
+                      Given.null_separated ? '\0' : '\n');
+}
+
+void WriteListName() {
+  if (Given.list_is_standard_input) return Write("standard input");
+  Write(Given.list_name);
+}
+
+// With -q on a terminal: one line that says how far the batch is and which name is in work,
+// written over in place; it never reaches a pipe or a file.
+struct ProgressLine {
+  bool shown = false;     // the batch keeps one
+  std::size_t all = 0;    // names in the batch; 0 when the list's length is not known
+  std::size_t width = 0;  // columns of the line on screen now
+};
+ProgressLine Progress;
+
+// Room for a line that fits 80 columns, and the blanks that clear it.
+constexpr std::size_t kProgressColumns = 79;
+constexpr std::string_view kProgressBlanks =
+    "                                                                               ";
+static_assert(kProgressBlanks.size() == kProgressColumns);
+
+std::size_t AppendDigits(char* line, std::size_t used, std::size_t number) {
+  char digits[20];
+  std::size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  while (count > 0) line[used++] = digits[--count];
+  return used;
+}
+
+void ShowProgress(std::size_t done, std::string_view name) {
+  char line[1 + 2 * kProgressColumns];
+  std::size_t used = 0;
+  line[used++] = '\r';
+  used = AppendDigits(line, used, done);
+  if (Progress.all != 0) {
+    std::memcpy(line + used, " of ", 4);
+    used = AppendDigits(line, used + 4, Progress.all);
+  }
+  std::memcpy(line + used, " done: ", 7);
+  used += 7;
+  // The name's end, where a long one differs from the next; a control character is shown as a
+  // question mark, as it would act on the terminal.
+  const std::size_t room = 1 + kProgressColumns - used;
+  if (name.size() > room) name = name.substr(name.size() - room);
+  for (char c : name) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    line[used++] = byte < 0x20 || byte == 0x7F ? '?' : c;
+  }
+  const std::size_t width = used - 1;
+  if (width < Progress.width) {
+    std::memcpy(line + used, kProgressBlanks.data(), Progress.width - width);
+    used += Progress.width - width;
+  }
+  Progress.width = width;
+  ConsoleWrite(std::string_view(line, used));
+}
+
+void ClearProgress() {
+  if (Progress.width == 0) return;
+  ConsoleWrite("\r");
+  ConsoleWrite(kProgressBlanks.substr(0, Progress.width));
+  ConsoleWrite("\r");
+  Progress.width = 0;
+}
+
+// How many names the batch holds, for the progress line: those of the command line, and a
+// named list's, counted in a first reading of it; 0 when the list is standard input.
+std::size_t CountBatchNames(BatchNames names) {
+  if (Given.files_from && Given.list_is_standard_input) return 0;
+  std::size_t count = 0;
+  std::string_view name;
+  while (FindNextArgument(names.argc, names.argv, names.next, name) != ArgumentStatus::kNone)
+    ++count;
+  if (!Given.files_from) return count;
+  if (!OpenGivenList()) return 0;
+  while (NextListedName(name) != ArgumentStatus::kNone) ++count;
+  CloseNameList();
+  return TakePendingIoError() == 0 ? count : 0;
+}
+
 // -y: every name converted in turn, one refused or failed not stopping the others; a last line
-// counts them. 0 only when every file was converted.
+// counts them. 0 only when every file was converted. With -q only the transcripts of the files
+// refused or failed are shown.
 int ConvertEveryName(int argc, char** argv, int next) {
   Tally tally;
+  BatchNames names{argc, argv, next};
   std::string_view argument;
-  ArgumentStatus status = FindNextArgument(argc, argv, next, argument);
-  if (status == ArgumentStatus::kNone) {
-    ShowUsage();
-    return 1;
+  if (!Given.files_from) {
+    BatchNames first = names;
+    if (NextBatchName(first, argument) == ArgumentStatus::kNone) {
+      if (Given.quiet) ShowBanner();
+      ShowUsage();
+      return 1;
+    }
   }
-  for (; status != ArgumentStatus::kNone; status = FindNextArgument(argc, argv, next, argument))
+  if (Given.quiet && ConsoleIsTerminal()) {
+    Progress.shown = true;
+    Progress.all = CountBatchNames(names);
+  }
+  if (Given.files_from && !OpenGivenList()) {
+    const std::uint16_t failure = TakePendingIoError();
+    LineEnd();
+    Write("The list of names ");
+    WriteListName();
+    Write(" cannot be opened: ");
+    WriteLine(IoErrorText(failure));
+    return 2;
+  }
+  for (ArgumentStatus status; (status = NextBatchName(names, argument)) != ArgumentStatus::kNone;) {
+    if (Progress.shown)
+      ShowProgress(tally.converted + tally.refused + tally.failed, argument);
     ConvertEachMatch(status, argument, tally);
+  }
+  bool list_failed = false;
+  if (Given.files_from) {
+    const std::uint16_t failure = TakePendingIoError();
+    CloseNameList();
+    if (failure != 0) {
+      ClearProgress();
+      LineEnd();
+      Write("Error reading the list of names ");
+      WriteListName();
+      Write(": ");
+      WriteLine(IoErrorText(failure));
+      list_failed = true;
+    }
+  }
+  ClearProgress();
   WriteCount(tally.converted, " converted, ");
   WriteCount(tally.refused, " refused, ");
   WriteCount(tally.failed, " failed");
-  ConsoleLineEnd();
-  return tally.refused == 0 && tally.failed == 0 ? 0 : 1;
+  LineEnd();
+  return tally.refused == 0 && tally.failed == 0 && !list_failed ? 0 : 1;
 }
 
 }  // namespace
@@ -657,14 +955,14 @@ int RunConversion(int argc, char** argv) {
   if (Given.version) return ShowVersion();
   CaptureStartDate();
   StartConsole();
-  ShowBanner();
-  if (Given.wrong_layout) {
-    RefuseName({"The option --layout takes one value, 4x: --layout=4x converts a file that",
-                "looks like version 4.2 already all the same."});
+  // A quiet batch shows only the files refused or failed, and the count.
+  if (!(Given.quiet && Given.yes) || Given.refused != nullptr || Given.help) ShowBanner();
+  if (Given.refused != nullptr) {
+    RefuseName({Given.refused->refusal[0], Given.refused->refusal[1]});
     return 2;
   }
   if (Given.help) {
-    ShowUsage();
+    ShowHelp();
     return ShownStatus();
   }
   if (Given.yes) return ConvertEveryName(argc, argv, next);

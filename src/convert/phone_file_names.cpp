@@ -6,6 +6,7 @@
 #include "support/file_name.h"
 #include "support/file_present.h"
 #include "support/name_matching.h"
+#include "support/text.h"
 
 namespace {
 
@@ -26,18 +27,21 @@ void FormBackupOnDisk(PhoneFileNames& names) {
 
 }  // namespace
 
-void NamePhoneFile(PhoneFileNames& names, const Text255& phone_file_name) {
-  names.phone_file_name = phone_file_name;
-  names.backup_name = ReplaceExtension(phone_file_name, MakeText("OLD"));
+void NamePhoneFile(PhoneFileNames& names, const Text255& given_name) {
+  names.given_name = given_name;
+  names.phone_file_name = UpperText(given_name);
+  names.backup_name = ReplaceExtension(names.phone_file_name, MakeText("OLD"));
 }
 
 void OpenPhoneFolder(PhoneFileNames& names) {
   names.folder_ambiguous =
-      OpenNamedFolder(names.phone_file_name, names.folder) == NameMatch::kAmbiguous;
+      OpenNamedFolder(names.given_name, names.folder) == NameMatch::kAmbiguous;
 }
 
 bool BackupPresent(PhoneFileNames& names) {
-  return FolderIsOpen(names.folder) && FilePresent(names.folder, LastComponent(names.backup_name));
+  const Text255 backup = ReplaceExtension(names.given_name, MakeText("OLD"));
+  return FolderIsOpen(names.folder) &&
+         FilePresent(names.folder, LastComponent(backup), FolderSearch::kListed);
 }
 
 PhoneFileSearch FindPhoneFile(PhoneFileNames& names) {
@@ -45,10 +49,22 @@ PhoneFileSearch FindPhoneFile(PhoneFileNames& names) {
     return names.folder_ambiguous ? PhoneFileSearch::kAmbiguous : PhoneFileSearch::kMissing;
   }
   FolderMatch match;
-  const bool present = FilePresent(names.folder, LastComponent(names.phone_file_name), match);
+  const bool present =
+      FilePresent(names.folder, LastComponent(names.given_name), match, FolderSearch::kListed);
   if (match.count > 1) return PhoneFileSearch::kAmbiguous;
   if (!present) return PhoneFileSearch::kMissing;
   names.phone_on_disk = match.first;
   FormBackupOnDisk(names);
   return PhoneFileSearch::kFound;
+}
+
+void ForgetPhoneFileNames(PhoneFileNames& names) {
+  // The run renames, links and creates nothing in the folder but these two names (and names of
+  // its own that no phone file's or backup's name can match: see FormBackupOnDisk's caller).
+  if (names.phone_on_disk.chars[0] != '\0') {
+    NoteEntryChanged(names.phone_on_disk.chars);
+    NoteEntryChanged(names.backup_on_disk.chars);
+  }
+  SetListedFolderAside(names.folder);
+  names = PhoneFileNames{};
 }

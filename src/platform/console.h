@@ -27,6 +27,9 @@ void ConsoleLineEnd();
 // and text files have them.
 void ConsoleHostLineEnd();
 
+// True when standard output is a terminal (a console), where a line may be written over.
+bool ConsoleIsTerminal();
+
 // The system's error code (as SystemErrorText words it) of the first write to standard output
 // that failed, or 0: a reader that went away gives EPIPE (never SIGPIPE), a full disk ENOSPC,
 // a standard output closed at start EBADF. Such a write never stops a conversion; the version

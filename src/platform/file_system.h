@@ -52,6 +52,10 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind);
 using FolderVisitor = void (*)(const char* name, void* context);
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context);
 
+// Whether `name` in `folder` is an entry of any kind, a link not followed (`present`). False
+// when that cannot be told (a failed query other than a missing name); records no error.
+bool QueryEntryPresent(const Folder& folder, const char* name, bool& present);
+
 // The entry of `folder` that the system knows by `name` as its short name too (the 8.3 alias
 // that Windows gives an entry whose own name is no 8.3 name, as TELE~S0E.FON for
 // "Telephone Book.fon"), in the spelling of the entry's own name. Letter case is ignored, as
@@ -74,6 +78,11 @@ struct FileIdentity {
   std::int64_t modified = 0;  // in the system's own unit
   bool operator==(const FileIdentity&) const = default;
 };
+
+// The identity of the open folder itself (only its device and number tell one folder from
+// another: its size and time change with its entries). False when it cannot be queried;
+// records no error.
+bool QueryFolderIdentity(const Folder& folder, FileIdentity& identity);
 
 // Renames the entry `from` of `folder` to `to` in one step. Fails, and replaces nothing, when
 // `to` is taken, and where the file system cannot refuse a taken name. A failure is recorded in

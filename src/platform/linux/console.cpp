@@ -341,6 +341,10 @@ void ConsoleHostLineEnd() {
   ConsoleWrite("\n");
 }
 
+bool ConsoleIsTerminal() {
+  return isatty(STDOUT_FILENO) == 1;
+}
+
 std::uint16_t ConsoleWriteError() {
   return write_error;
 }

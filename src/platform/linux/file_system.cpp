@@ -73,6 +73,19 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind) {
   return true;
 }
 
+bool QueryEntryPresent(const Folder& folder, const char* name, bool& present) {
+  struct stat status {};
+  present = SysLinkStatus(DescriptorOf(folder), name, status) == 0;
+  return present || errno == ENOENT;
+}
+
+bool QueryFolderIdentity(const Folder& folder, FileIdentity& identity) {
+  struct stat status {};
+  if (SysFileStatus(DescriptorOf(folder), status) != 0) return false;
+  identity = IdentityOf(status);
+  return true;
+}
+
 // Linux gives files no second name.
 bool FindByShortName(const Folder&, const char*, DiskName&) {
   return false;

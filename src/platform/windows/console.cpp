@@ -176,6 +176,11 @@ void ConsoleWrite(std::string_view text) {
   ActOnBreak();
 }
 
+bool ConsoleIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 void ConsoleLineEnd() {
   ConsoleWrite("\r\n");
 }

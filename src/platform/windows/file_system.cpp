@@ -165,6 +165,21 @@ bool QueryFileKind(const Folder& folder, const char* name, FileKind& kind) {
   return true;
 }
 
+bool QueryEntryPresent(const Folder& folder, const char* name, bool& present) {
+  present = false;
+  if (!JoinWidePath(PathOf(folder), name, entry_path)) return false;
+  present = SysFileAttributes(entry_path.chars) != INVALID_FILE_ATTRIBUTES;
+  const DWORD error = present ? ERROR_SUCCESS : GetLastError();
+  return present || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool QueryFolderIdentity(const Folder& folder, FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(slots[folder.handle].handle, &information)) return false;
+  identity = IdentityOf(information);
+  return true;
+}
+
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
   static WidePath pattern;
   if (!JoinWidePath(PathOf(folder), "*", pattern)) return false;
