@@ -581,7 +581,7 @@ TEST(SignalPolicy, AStopInABatchLeavesNoFileBetweenTwoStates) {
   const char* const names[] = {"A.FON", "B.FON", "C.FON"};
   int stopped_runs = 0;
   for (int n : {SIGTSTP, SIGTTIN, SIGTTOU}) {
-    for (const char* delay : {"rename:2:delay", "write:300:delay", "sync:6:delay"}) {
+    for (const char* delay : {"link:2:delay", "write:300:delay", "sync:6:delay"}) {
       const std::string what = Name(n) + " at " + delay;
       ScratchFolder folder;
       for (const char* name : names) folder.Put({{name, kOldFile}});
