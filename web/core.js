@@ -119,12 +119,22 @@ async function loadFonconvCore() {
       return module.HEAPU8.slice(at, at + PhonebookSize);
     },
 
-    // Builds a phonebook from fondump's CSV or JSON as fonbuild does ('csv', 'json' or 'auto'):
-    // on success `problems` is [] and the module holds the phonebook, named as phoneFileName()
-    // says, in `layout` ('4x' or '42'); otherwise `problems` are fonbuild's messages.
-    build(text, form, inputName) {
-      const problems = withText(text, (textAt) => withText(inputName, (nameAt) =>
-        module.UTF8ToString(module._BuildFromText(textAt, form === 'csv' ? 1 : form === 'json' ? 2 : 0, nameAt))));
+    // Builds a phonebook from fondump's CSV or JSON as fonbuild does ('csv', 'json' or 'auto'),
+    // given as the file's bytes (a Uint8Array) or as a text: on success `problems` is [] and the
+    // module holds the phonebook, named as phoneFileName() says, in `layout` ('4x' or '42');
+    // otherwise `problems` are fonbuild's messages. The module is given the input's length, so
+    // a NUL byte is read as fonbuild reads it, and not taken for the end.
+    build(input, form, inputName) {
+      const bytes = typeof input === 'string' ? new TextEncoder().encode(input) : input;
+      const inputAt = module._malloc(Math.max(bytes.length, 1));
+      let problems;
+      try {
+        module.HEAPU8.set(bytes, inputAt);
+        problems = withText(inputName, (nameAt) => module.UTF8ToString(
+          module._BuildFromText(inputAt, bytes.length, form === 'csv' ? 1 : form === 'json' ? 2 : 0, nameAt)));
+      } finally {
+        module._free(inputAt);
+      }
       return {
         problems: problems.split('\n').filter((line) => line !== ''),
         layout: module._BuiltLayout() === 2 ? '42' : '4x',
