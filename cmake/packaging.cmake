@@ -65,7 +65,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   set(CPACK_COMPONENTS_ALL windows_zip)
-  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  # No folder inside: Explorer's Extract All makes one after the zip's name already.
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(packaging/windows/zip.cmake)
 endif()
 

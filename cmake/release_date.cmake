@@ -3,7 +3,7 @@
 # stops, and its date is the manual pages' date (FONCONV_RELEASE_DATE, yyyy-mm-dd), unless
 # SOURCE_DATE_EPOCH is set, as Debian's tools and reproducible builds set it, which wins.
 
-block(PROPAGATE FONCONV_RELEASE_DATE)
+block(PROPAGATE FONCONV_RELEASE_DATE FONCONV_RELEASE_EPOCH)
 set(FONCONV_CHANGELOG ${PROJECT_SOURCE_DIR}/debian/changelog)
 set(FONCONV_CHANGELOG_EPOCH "")
 if(EXISTS ${FONCONV_CHANGELOG})
@@ -53,11 +53,14 @@ endif()
 
 # string(TIMESTAMP) reads SOURCE_DATE_EPOCH itself; the changelog's time stands in when it is
 # not set, and the time of the configure step where there is no changelog.
+# FONCONV_RELEASE_EPOCH is the same moment in seconds, for the Windows zip's file times.
 if(DEFINED ENV{SOURCE_DATE_EPOCH} OR FONCONV_CHANGELOG_EPOCH STREQUAL "")
   string(TIMESTAMP FONCONV_RELEASE_DATE "%Y-%m-%d" UTC)
+  string(TIMESTAMP FONCONV_RELEASE_EPOCH "%s" UTC)
 else()
   set(ENV{SOURCE_DATE_EPOCH} ${FONCONV_CHANGELOG_EPOCH})
   string(TIMESTAMP FONCONV_RELEASE_DATE "%Y-%m-%d" UTC)
+  string(TIMESTAMP FONCONV_RELEASE_EPOCH "%s" UTC)
   unset(ENV{SOURCE_DATE_EPOCH})
 endif()
 endblock()

@@ -15,6 +15,10 @@ list(APPEND CMAKE_FIND_ROOT_PATH ${FONCONV_HOST_HEADERS})
 add_library(fonconv_binary_mode OBJECT src/platform/windows/binary_mode.cpp)
 link_libraries(fonconv_binary_mode)
 
+# Two builds of one commit give the same programs: the linker stamps no build time into them
+# (a PE file's header has a field for it, which nothing here reads).
+add_link_options(LINKER:--no-insert-timestamp)
+
 # The executables side by side, so that the tests find the programs beside themselves.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 

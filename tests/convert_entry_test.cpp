@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -196,5 +197,33 @@ TEST_F(ConvertEntryTest, EveryEntryKeepsTheInvariantsAndFollowsTheRules) {
     const PhoneEntry42 expected = ConvertEntryByTheRules(old_entry, 2024, 6);
     for (std::size_t i = 0; i < EntrySize; ++i)
       ASSERT_EQ(got.bytes[i], expected.bytes[i]) << "round " << round << ", byte " << i;
+  }
+}
+
+// kRenamedFields, which the page shows a conversion's changes by, says what ConvertEntry does:
+// a change of the named 4.x field alone changes the 4.2 field it names and no other.
+TEST_F(ConvertEntryTest, EachRenamedFieldIsMadeFromTheFieldItNames) {
+  for (const RenamedField& renamed : kRenamedFields) {
+    SCOPED_TRACE(renamed.field42);
+    const FieldPlace* from = FieldNamed(Layout::k4x, renamed.from4x);
+    const FieldPlace* field = FieldNamed(Layout::k42, renamed.field42);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(field, nullptr);
+    // An empty entry, and the same with the 4.x field set: a date text of 01/02/03, code 1,
+    // a number of 7.
+    PhoneEntry4x plain{}, changed{};
+    if (from->type == FieldType::kDateText) {
+      PutText(changed, from->offset, 8, "01/02/03");
+    } else {
+      changed.bytes[from->offset] = from->type == FieldType::kByte ? 1 : 7;
+    }
+    const PhoneEntry42 a = Convert(plain), b = Convert(changed);
+    for (std::size_t i = 0; i < EntrySize; ++i) {
+      const bool inside = i >= field->offset && i < field->offset + FieldWidth(*field);
+      if (!inside) {
+        EXPECT_EQ(a.bytes[i], b.bytes[i]) << "byte " << i;
+      }
+    }
+    EXPECT_NE(std::memcmp(a.bytes + field->offset, b.bytes + field->offset, FieldWidth(*field)), 0);
   }
 }

@@ -165,26 +165,33 @@ TEST(FonbuildRoundTrip, ASpreadsheetsCsvReadsAsFondumpsOwn) {
   EXPECT_EQ(Built(own)[6 * EntrySize], 7u);  // "Ann, Bo" in entry 7
 }
 
-// An edit through CSV over the base changes that field only: the bytes past a shortened text
-// stay as they were, and a long length byte stays while the text still fills its field.
-TEST(FonbuildEdit, CsvOverABaseSetsOnlyTheFieldsItNames) {
+// An edit through CSV over the base changes the fields it edits only: an edited text is written
+// as the system writes one, zeros past its length; a text given as the entry shows it keeps every
+// byte of its field, the bytes past it and a length byte above its capacity included.
+TEST(FonbuildEdit, CsvOverABaseWritesAnEditedTextAsTheSystemDoes) {
   Book base(kPhoneFileSize, 0);
   std::uint8_t* e = base.data() + EntrySize;  // entry 2
-  std::memcpy(e,
-              "\x05"
-              "Smith",
-              6);
-  e[20] = 0x77;
+  std::memcpy(e, "\x05Smith", 6);
+  e[20] = 0x77;  // past Text0's length
+  std::memcpy(e + 30, "\x08" "555-0102", 9);
   StoreU16(e + 52, 1234);
+  std::memcpy(e + 57, "\x28" "ABCDEFGHIJKL", 13);  // a length byte of 40, above Text57's 12
   BuildRequest request;
   request.base = base.data();
-  const Book built = Built("entry,Text0\r\n2,Jones-Miller\r\n", request);
+  EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Smith,555-0102,ABCDEFGHIJKL\r\n", request),
+            base);
   Book expected = base;
-  std::memcpy(expected.data() + EntrySize,
-              "\x0c"
-              "Jones-Miller",
-              13);
-  EXPECT_EQ(built, expected);
+  std::uint8_t* x = expected.data() + EntrySize;
+  std::memset(x, 0, 30);
+  std::memcpy(x, "\x0c" "Jones-Miller", 13);
+  std::memset(x + 30, 0, 20);  // Text30 cleared: no "555-0102" behind its zero length
+  EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Jones-Miller,,ABCDEFGHIJKL\r\n", request),
+            expected);
+  // The same through JSON over the base, without "rest".
+  EXPECT_EQ(Built(R"({"layout": "4.x", "entries": [{"entry": 2, "Text0": "Jones-Miller",
+      "Text30": "", "Text57": "ABCDEFGHIJKL"}]})",
+                  request),
+            expected);
 }
 
 struct BadInput {
@@ -243,9 +250,35 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        kHeader42 + "1,Caf\xC3\xA9 \xE2\x82\xAC" + ",,0,0,,,,0,0,0,,0,0,0,0\r\n",
        {"in:2: entry 1, Text0 \"Caf\xC3\xA9 \xE2\x82\xAC\": \"\xE2\x82\xAC\" (U+20AC) is no "
         "character of code page 437"}},
-      {"not UTF-8",
-       kHeader42 + "1,\xFF,,0,0,,,,0,0,0,,0,0,0,0\r\n",
-       {"in:2: entry 1, Text0 \"\uFFFD\": not UTF-8 text"}},
+      {"not UTF-8: Windows-1252, named once at its first place",
+       kHeader42 + "1,Ann,,0,0,,,,0,0,0,,0,0,0,0\r\n2,\"Caf\xE9\r\nau lait\",,0,0,,,,0,0,0,"
+                   "M\xFCnchen,0,0,0,0\r\n",
+       {"in:3:7: the file is not UTF-8 text (the byte 0xE9 here, of Windows-1252 or Latin-1 "
+        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
+      {"not UTF-8: a lead byte followed by one that is no continuation byte",
+       kHeader42 + "1,\xC3\xC3\xA9,,0,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:2:3: the file is not UTF-8 text (the byte 0xC3 here, of Windows-1252 or Latin-1 "
+        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
+      {"not UTF-8: an overlong form, after a lone CR",
+       "entry,Text0\r1,\xC1\x81\r",
+       {"in:2:3: the file is not UTF-8 text (the byte 0xC1 here, of Windows-1252 or Latin-1 "
+        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
+      {"UTF-16 by its byte order mark",
+       std::string("\xFF\xFE" "e\0n\0t\0r\0y\0", 12),
+       {"in:1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a spreadsheet's "
+        "\"CSV UTF-8\", an editor's encoding UTF-8)"}},
+      {"UTF-16 by its NUL bytes, big-endian, JSON",
+       std::string("\0{\0\"\0e\0n\0t", 10),
+       {"in:1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a spreadsheet's "
+        "\"CSV UTF-8\", an editor's encoding UTF-8)"}},
+      {"semicolons, as a spreadsheet set for German saves its CSV",
+       "\"entry\";\"Text0\";\"Text30\"\r\n\"1\";\"Ann, Bo\";\"555\"\r\n",
+       {"in:1: the fields are separated by semicolons, where fondump's CSV has commas: save it "
+        "with the comma as the field delimiter"}},
+      {"tabs",
+       "entry\tText0\r\n1\tAnn\r\n",
+       {"in:1: the fields are separated by tabs, where fondump's CSV has commas: save it with "
+        "the comma as the field delimiter"}},
       {"numbers outside their ranges",
        kHeader42 + "1,A,,65536,-1,,,,2147483648,256,x,,0,0,0,4294967296\r\n",
        {"in:2: entry 1, Word52 \"65536\": not a whole number from 0 to 65535",
@@ -334,6 +367,9 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
       {"JSON: a member twice under names that differ only in their escapes",
        R"({"entries": [], "ent\u0072ies": []})",
        {"in: /entries: a member its object names twice"}},
+      {"JSON after a byte order mark, as an editor saves it",
+       "\xEF\xBB\xBF" + Json42({{"Word52", "70000"}}),
+       {"in: /entries/0/Word52: entry 4, Word52 70000: not a whole number from 0 to 65535"}},
       {"JSON: a NUL byte after the document",
        std::string("{\"entries\": []}\n\0garbage", 25),
        {"in:2:1: malformed JSON: a NUL byte, which no JSON text holds"}},
@@ -358,7 +394,15 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
         "unless --base gives the entries to start from"}},
       {"JSON of several files",
        "[{}, {}]",
-       {"in: /: the documents of 2 files: a phonebook is made of one"}},
+       {"in: /: the documents of 2 files: a phonebook is made of one; --select FILE takes "
+        "those of one"}},
+      {"JSON: a member's name with the pointer's escapes",
+       Json42({{"a~b/c", "1"}}),
+       {"in: /entries/0/a~0b~1c: entry 4, a~b/c: no field of a version 4.2 entry"}},
+      {"line numbers after quoted line breaks of each kind",
+       kHeader42 + "1,\"A\r\nB\",\"C\nD\",0,0,,\"E\rF\",,0,0,0,,0,0,0,0\r\n" +
+           "2,A,,70000,0,,,,0,0,0,,0,0,0,0\r\n",
+       {"in:6: entry 2, Word52 \"70000\": not a whole number from 0 to 65535"}},
       {"malformed JSON",
        "{\"layout\": \"4.2\",\n \"entries\": [tru]}",
        {"in:2:17: malformed JSON: syntax error while parsing value - invalid literal"}},
@@ -407,6 +451,80 @@ TEST(FonbuildEdit, AnOddLetterOrDateIsKeptOnlyUnchanged) {
   BuildResult result;
   BuildPhonebook("entry,Letter56,Date70\r\n1,Y,65401\r\n", InputForm::kCsv, request, result);
   EXPECT_EQ(result.problem_count, 2u);
+}
+
+// Each change from a base, as a line: a field of each kind, a text's bytes past its characters,
+// the bytes of no field, an entry removed; and their count.
+TEST(FonbuildChanges, EachChangeIsListedWithItsValues) {
+  Book base(kPhoneFileSize, 0);
+  std::uint8_t* e = base.data();
+  std::memcpy(e, "\x01" "A", 2);
+  e[56] = 'N';
+  StoreU16(e + 70, 32768);  // 1989-09-19
+  base[2 * EntrySize] = 1;  // entry 3
+  Book built = base;
+  e = built.data();
+  e[5] = 0x41;  // past Text0's one character
+  e[56] = 'E';
+  StoreU16(e + 70, NoDate);
+  StoreU32(e + 79, static_cast<std::uint32_t>(-5));
+  e[117] = 9;  // a byte of no field
+  StoreU16(e + EntrySize + 107, 65535);  // entry 2
+  StoreU16(e + EntrySize + 70, 65400);   // a day number past 2078
+  built[2 * EntrySize] = 0;
+  bool removed[EntryCount] = {};
+  removed[2] = true;
+  const std::vector<FieldChange> changes =
+      ChangesOf(base.data(), built.data(), Layout::k42, removed);
+  std::vector<std::string> lines;
+  for (const FieldChange& change : changes) lines.push_back(ChangeText(change));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "entry 1, Text0: \"A\", its bytes past the characters changed",
+                       "entry 1, Letter56: \"N\" -> \"E\"",
+                       "entry 1, Date70: \"1989-09-19\" -> none",
+                       "entry 1, Long79: 0 -> -5",
+                       "entry 1, the bytes of no field: 1 byte changed",
+                       "entry 2, Date70: \"1900-01-01\" -> \"65400\"",
+                       "entry 2, Word107: 0 -> 65535",
+                       "entry 3: removed (all zero bytes)",
+                   }));
+  EXPECT_EQ(ChangeCountText(changes, false), "7 fields changed in 2 entries, 1 entry removed");
+  EXPECT_EQ(ChangeCountText(changes, true),
+            "7 fields would change in 2 entries, 1 entry would be removed");
+  EXPECT_EQ(ChangeCountText({}, false), "no field changed");
+}
+
+// The page's ways in: a build from the input's bytes with their length (a NUL byte is read, not
+// taken for the end), its messages a line each, and an edit of one field with fonbuild's checks.
+TEST(FonbuildPage, TheBuildReadsEveryByteAndTheEditChecksTheField) {
+  const std::string csv = kHeader42 + "1,Ann,,0,0,,,,0,0,0,,0,0,0,0\r\n" +
+                          std::string("2,B\0b,,0,0,,,,0,0,0,,0,0,0,0\r\n", 31);
+  BuildResult result;
+  BuildPhonebook(csv, InputForm::kAuto, {}, result);
+  EXPECT_EQ(ProblemLines("book.csv", result),
+            "book.csv:3: a NUL byte, which no CSV of fondump holds: is this a phonebook rather "
+            "than its listing?\n");
+  std::string many = kHeader42;
+  for (int e = 1; e <= 21; ++e) many += std::to_string(e) + ",A,,70000,0,,,,0,0,0,,0,0,0,0\r\n";
+  BuildPhonebook(many, InputForm::kCsv, {}, result);
+  const std::string lines = ProblemLines("b.csv", result);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 21);
+  EXPECT_EQ(lines.substr(lines.rfind('\n', lines.size() - 2) + 1),
+            "b.csv: 21 problems in all, the first 20 shown\n");
+
+  std::uint8_t entry[EntrySize] = {};
+  entry[30] = 3, entry[31] = '5', entry[32] = '5', entry[33] = '5';
+  EXPECT_EQ(EditEntryField(Layout::k42, 7, "Word52", "70000", "p.fon", entry),
+            "p.fon: entry 7, Word52 \"70000\": not a whole number from 0 to 65535");
+  EXPECT_EQ(EditEntryField(Layout::k42, 7, "Code56", "1", "p.fon", entry),
+            "p.fon: entry 7, Code56: no such field in this layout");
+  EXPECT_EQ(EditEntryField(Layout::k4x, 201, "Text0", "A", "p.fon", entry),
+            "p.fon: entry 201, Text0: no such field in this layout");
+  std::uint8_t expected[EntrySize] = {};
+  std::memcpy(expected, entry, EntrySize);
+  EXPECT_EQ(EditEntryField(Layout::k42, 7, "Word52", "513", "p.fon", entry), "");
+  expected[52] = 1, expected[53] = 2;
+  EXPECT_EQ(std::memcmp(entry, expected, EntrySize), 0);
 }
 
 }  // namespace

@@ -208,6 +208,187 @@ TEST(Fonbuild, BrokenInputIsRefusedWithItsPlace) {
   }
 }
 
+// fondump's listings of several files, through real pipes: refused with the files' names and the
+// way to pick one; --select takes one file's rows or document, whatever its name holds (a comma,
+// which the file column quotes), and after a file fondump could not read.
+TEST(Fonbuild, ListingsOfSeveralFilesGiveOneBySelect) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fonsample --full 'a,b.fon'").status, 0);
+  const std::string several = "the rows of 2 files (\"a,b.fon\", \"s.fon\"): a phonebook is made "
+                              "of one; --select FILE takes those of one";
+  RunResult csv = Shell(folder, "$fondump -q --csv --all 'a,b.fon' s.fon | $fonbuild - -o x.fon");
+  EXPECT_EQ(csv.status, 1);
+  EXPECT_EQ(csv.errors, "fonbuild: standard input:1: " + several +
+                            "\nfonbuild: nothing was written to x.fon\n");
+  RunResult json = Shell(folder, "$fondump -q --json 'a,b.fon' s.fon | $fonbuild - -o x.fon");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(json.errors,
+            "fonbuild: standard input: /: the documents of 2 files (\"a,b.fon\", \"s.fon\"): a "
+            "phonebook is made of one; --select FILE takes those of one\n"
+            "fonbuild: nothing was written to x.fon\n");
+  RunResult other = Shell(folder, "$fondump -q --json s.fon | $fonbuild -s t.fon - -o x.fon");
+  EXPECT_EQ(other.errors,
+            "fonbuild: standard input: /: no file \"t.fon\" among the 1 of the listing "
+            "(\"s.fon\")\nfonbuild: nothing was written to x.fon\n");
+  EXPECT_EQ(folder.List().count("x.fon"), 0u);
+  const struct {
+    std::string command;
+    std::string original;
+  } taken[] = {
+      {"$fondump -q --csv 'a,b.fon' s.fon | $fonbuild --base 'a,b.fon' --select 'a,b.fon' - -o "
+       "out.fon",
+       "a,b.fon"},
+      {"$fondump -q --json 'a,b.fon' s.fon | $fonbuild --select=s.fon - -o out.fon", "s.fon"},
+      {"$fondump -q --json none.fon s.fon | $fonbuild --select s.fon - -o out.fon", "s.fon"},
+      {"$fondump -q -H --csv s.fon | $fonbuild --base s.fon - -o out.fon", "s.fon"},
+      {"$fondump -q -H --json s.fon | $fonbuild - -o out.fon", "s.fon"},
+  };
+  for (const auto& c : taken) {
+    std::remove((folder.path() + "/out.fon").c_str());
+    RunResult run = Shell(folder, c.command);
+    EXPECT_EQ(run.status, 0) << c.command << "\n" << run.errors;
+    EXPECT_EQ(Bytes(folder, "out.fon"), Bytes(folder, c.original)) << c.command;
+  }
+}
+
+// What spreadsheets and editors save in place of UTF-8 CSV with commas, as a person makes it from
+// fondump's CSV with iconv, sed and tr: one line that names the cause and the way to save it.
+TEST(Fonbuild, TextsSavedAnotherWayAreNamedWithTheFix) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv --all s.fon > s.csv && "
+                          "$fondump -q --json s.fon > s.json")
+                .status,
+            0);
+  const std::string utf16 = "1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a "
+                            "spreadsheet's \"CSV UTF-8\", an editor's encoding UTF-8)";
+  const struct {
+    std::string command;  // makes in.txt
+    std::string errors;   // fonbuild's, on in.txt, after "fonbuild: in.txt:"
+  } cases[] = {
+      {"printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE s.csv", utf16},
+      {"iconv -f UTF-8 -t UTF-16BE s.json", utf16},
+      {"tr , ';' < s.csv", "1: the fields are separated by semicolons, where fondump's CSV has "
+                           "commas: save it with the comma as the field delimiter"},
+      {"tr , '\\t' < s.csv", "1: the fields are separated by tabs, where fondump's CSV has commas: "
+                             "save it with the comma as the field delimiter"},
+      {"sed '3s/Birch/B\\xe9rch/; 4s/a/\\xe0/g' s.csv",
+       "3:6: the file is not UTF-8 text (the byte 0xE9 here, of Windows-1252 or Latin-1 "
+       "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Shell(folder, "{ " + c.command + "; } > in.txt").status, 0) << c.command;
+    RunResult run = Build(folder, {"in.txt", "-o", "out.fon"});
+    EXPECT_EQ(run.status, 1) << c.command;
+    EXPECT_EQ(run.errors, "fonbuild: in.txt:" + c.errors +
+                              "\nfonbuild: nothing was written to out.fon\n")
+        << c.command;
+  }
+  // A byte order mark before JSON, as Notepad saves it, is passed over.
+  RunResult marked = Shell(folder, "{ printf '\\357\\273\\277'; cat s.json; } | $fonbuild - -o -");
+  EXPECT_EQ(marked.status, 0) << marked.errors;
+  EXPECT_EQ(marked.output, Bytes(folder, "s.fon"));
+}
+
+// A CSV without --base makes the entries it leaves out zero: fonbuild names them, and the ways to
+// keep them, on standard error; a listing of every entry, a base or JSON say nothing.
+TEST(Fonbuild, TheEntriesACsvLeavesOutAreNamed) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv s.fon > s.csv && $fondump -q "
+                          "--csv --all s.fon > all.csv")
+                .status,
+            0);
+  const std::string keep =
+      " written as zero bytes: --base FON keeps a phonebook's own, and fondump --all lists "
+      "every entry\n";
+  const struct {
+    std::string command;
+    std::string errors;
+  } cases[] = {
+      {"$fonbuild s.csv -o a.fon",
+       "fonbuild: s.csv: entries 8-200 (193 of them) are not in the listing and are" + keep},
+      {"grep -v '^5,' all.csv | $fonbuild - -o b.fon",
+       "fonbuild: standard input: entry 5 is not in the listing and is" + keep},
+      {"grep -v '^[24],' all.csv | sed '/^1[0-9][0-9],/d' | $fonbuild - -o c.fon",
+       "fonbuild: standard input: entries 2, 4 and 100-199 (102 of them) are not in the "
+       "listing and are" + keep},
+      {"$fonbuild all.csv -o d.fon", ""},
+      {"$fonbuild --base s.fon s.csv -o e.fon", "fonbuild: s.csv over s.fon: no field changed\n"},
+      {"$fondump -q --json s.fon | $fonbuild - -o f.fon", ""},
+  };
+  for (const auto& c : cases) {
+    RunResult run = Shell(folder, c.command);
+    EXPECT_EQ(run.status, 0) << c.command;
+    EXPECT_EQ(run.errors, c.errors) << c.command;
+  }
+}
+
+// Over a base: the edited text is written as the system writes one (the sample's entry 2 set to
+// "Ann" has zeros past it, not "ch Street Board"), the count of the changes is said, --dry-run
+// lists each change (a spreadsheet's trimmed spaces among them) and writes nothing, and
+// --remove makes entries all zero bytes.
+TEST(Fonbuild, OverABaseWhatChangesIsShown) {
+  ScratchFolder folder;
+  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv s.fon | sed "
+                          "'s/^2,  Birch Street Board  ,555-0102,9600,/2,Ann,,9601,/; "
+                          "s/^1,\\(.*\\),  Riverton  ,/1,\\1,Riverton,/' > e.csv")
+                .status,
+            0);
+  const std::string original = Bytes(folder, "s.fon");
+  std::string expected = original;
+  std::string entry2 = std::string("\x03") + "Ann" + std::string(26, '\0');  // Text0 and byte 29
+  expected.replace(118, 30, entry2.substr(0, 28) + original.substr(118 + 28, 2));
+  expected.replace(118 + 30, 20, std::string(20, '\0'));  // Text30 empty
+  expected[118 + 50] = static_cast<char>(9601 % 256);
+  expected.replace(87 + 1, 14, "Riverton" + std::string(6, '\0'));
+  expected[87] = 8;
+  RunResult run = Build(folder, {"--base", "s.fon", "e.csv", "-o", "e.fon"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_EQ(run.errors, "fonbuild: e.csv over s.fon: 4 fields changed in 2 entries\n");
+  EXPECT_EQ(Bytes(folder, "e.fon"), expected);
+
+  RunResult dry = Build(folder, {"-n", "--base", "s.fon", "e.csv", "-o", "d.fon"});
+  EXPECT_EQ(dry.status, 0);
+  EXPECT_EQ(dry.errors,
+            "fonbuild: entry 1, Text87: \"  Riverton  \" -> \"Riverton\"\n"
+            "fonbuild: entry 2, Text0: \"  Birch Street Board  \" -> \"Ann\"\n"
+            "fonbuild: entry 2, Text30: \"555-0102\" -> \"\"\n"
+            "fonbuild: entry 2, Word50: 9600 -> 9601\n"
+            "fonbuild: e.csv over s.fon: 4 fields would change in 2 entries; nothing was "
+            "written (--dry-run)\n");
+  EXPECT_EQ(dry.output, "");
+  EXPECT_EQ(folder.List().count("d.fon"), 0u);
+
+  RunResult removed = Shell(folder, "printf 'entry\\r\\n' | $fonbuild --base s.fon --remove 3,5-6 "
+                                    "- -o r.fon");
+  EXPECT_EQ(removed.status, 0) << removed.errors;
+  EXPECT_EQ(removed.errors, "fonbuild: standard input over s.fon: no field changed, 3 entries "
+                            "removed\n");
+  std::string without = original;
+  for (const std::size_t e : {3u, 5u, 6u})
+    without.replace((e - 1) * 118, 118, std::string(118, '\0'));
+  EXPECT_EQ(Bytes(folder, "r.fon"), without);
+  RunResult both = Build(folder, {"--base", "s.fon", "--remove", "2", "e.csv", "-o", "b.fon"});
+  EXPECT_EQ(both.status, 1);
+  EXPECT_EQ(both.errors,
+            "fonbuild: e.csv: entry 2: given by the input, and removed by --remove: one or the "
+            "other\nfonbuild: nothing was written to b.fon\n");
+  const std::string usage = "\nUsage: fonbuild [OPTION]... INPUT -o OUTPUT\n"
+                            "Try 'fonbuild --help' for more.\n";
+  for (const std::string list : {"0", "3-1", "x", "5,", "201"}) {
+    RunResult bad = Build(folder, {"--base", "s.fon", "--remove", list, "e.csv", "-o", "b.fon"});
+    EXPECT_EQ(bad.status, 2) << list;
+    EXPECT_EQ(bad.errors, "fonbuild: --remove takes entry numbers from 1 to 200: 5, or 5,7, or "
+                          "10-20" + usage)
+        << list;
+  }
+  RunResult no_base = Build(folder, {"--remove", "5", "e.csv", "-o", "b.fon"});
+  EXPECT_EQ(no_base.status, 2);
+  EXPECT_EQ(no_base.errors, "fonbuild: --remove takes entries out of the --base phonebook; "
+                            "without it, an entry the input does not give is all zero bytes" +
+                                usage);
+  EXPECT_EQ(folder.List().count("b.fon"), 0u);
+}
+
 TEST(Fonbuild, MoreThanTwentyProblemsEndWithTheirCount) {
   std::string csv = "entry,Text0\n";
   for (int e = 1; e <= 30; ++e) csv += std::to_string(e) + ",\"" + std::string(28, 'x') + "\"\n";

@@ -832,6 +832,33 @@ TEST(Companions, AFailedWriteOfAnyOutputIsAnError) {
   }
 }
 
+// --bom puts the UTF-8 byte-order mark before the CSV, once, and changes nothing else; it goes
+// with --csv alone.
+TEST(Fondump, ByteOrderMarkBeforeTheCsvOnly) {
+  ScratchFolder folder;
+  folder.Put({{"OLD.FON", kOldFile}, {"NEW.FON", NewFile()}});
+  const std::string kMark = "\xEF\xBB\xBF";
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{"OLD.FON"}, std::vector<std::string>{"OLD.FON", "NEW.FON"}}) {
+    std::vector<std::string> plain = {"-q", "--csv"}, marked = {"-q", "--csv", "--bom"};
+    plain.insert(plain.end(), files.begin(), files.end());
+    marked.insert(marked.end(), files.begin(), files.end());
+    const RunResult without = Dump(folder, plain);
+    const RunResult with = Dump(folder, marked);
+    EXPECT_EQ(with.status, 0);
+    EXPECT_EQ(with.output, kMark + without.output) << files.size();
+    EXPECT_EQ(with.output.find(kMark, 1), std::string::npos);
+  }
+  for (const char* format : {"--table", "--json", "--expanded"}) {
+    const RunResult refused = Dump(folder, {"--bom", format, "OLD.FON"});
+    EXPECT_EQ(refused.status, 2) << format;
+    EXPECT_EQ(refused.output, "");
+    EXPECT_EQ(refused.errors.rfind("fondump: --bom marks CSV as UTF-8; it goes with --csv\n", 0),
+              0u)
+        << refused.errors;
+  }
+}
+
 // "/?" asks for the help, as it asks fonconv; after "--" it is a name like any other.
 TEST(Companions, SlashQuestionMarkIsTheHelp) {
   ScratchFolder folder;

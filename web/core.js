@@ -5,8 +5,14 @@
 
 // Loads the module; resolves to the calls the page makes.
 async function loadFonconvCore() {
-  const PhonebookSize = 23600; // 200 entries of 118 bytes
   const module = await createFonconvCore();
+  // The phonebook's model, from the module: the entries' size and count, and each layout's
+  // fields (name, type, offset, width, capacity, and for a 4.2 field made from a 4.x field of
+  // another name, `from`).
+  const model = JSON.parse(module.UTF8ToString(module._PhonebookModel()));
+  const EntrySize = model.entrySize;
+  const EntryCount = model.entryCount;
+  const PhonebookSize = EntrySize * EntryCount;
 
   function withText(text, use) {
     const size = module.lengthBytesUTF8(text) + 1;
@@ -23,6 +29,10 @@ async function loadFonconvCore() {
 
   return {
     PhonebookSize,
+    EntrySize,
+    EntryCount,
+    // The fields of each layout, in the order fondump shows them: fields['4x'], fields['42'].
+    fields: model.layouts,
 
     // A new file: its name, its size in bytes and its first bytes (at most PhonebookSize;
     // the module reads zeros past them, as fonconv does past a file's end).
@@ -94,13 +104,13 @@ async function loadFonconvCore() {
         module.UTF8ToString(module._SetEntryField(number, fieldAt, valueAt, layout === '42' ? 2 : 1))));
     },
 
-    // The 118 bytes of entry `number` as held, and the same put back.
+    // The EntrySize bytes of entry `number` as held, and the same put back.
     entryBytes(number) {
-      const at = module._PhonebookBytes() + (number - 1) * 118;
-      return module.HEAPU8.slice(at, at + 118);
+      const at = module._PhonebookBytes() + (number - 1) * EntrySize;
+      return module.HEAPU8.slice(at, at + EntrySize);
     },
     putEntryBytes(number, bytes) {
-      module.HEAPU8.set(bytes, module._PhonebookBytes() + (number - 1) * 118);
+      module.HEAPU8.set(bytes, module._PhonebookBytes() + (number - 1) * EntrySize);
     },
 
     // The phonebook held, with its edits (a copy).
@@ -109,12 +119,22 @@ async function loadFonconvCore() {
       return module.HEAPU8.slice(at, at + PhonebookSize);
     },
 
-    // Builds a phonebook from fondump's CSV or JSON as fonbuild does ('csv', 'json' or 'auto'):
-    // on success `problems` is [] and the module holds the phonebook, named as phoneFileName()
-    // says, in `layout` ('4x' or '42'); otherwise `problems` are fonbuild's messages.
-    build(text, form, inputName) {
-      const problems = withText(text, (textAt) => withText(inputName, (nameAt) =>
-        module.UTF8ToString(module._BuildFromText(textAt, form === 'csv' ? 1 : form === 'json' ? 2 : 0, nameAt))));
+    // Builds a phonebook from fondump's CSV or JSON as fonbuild does ('csv', 'json' or 'auto'),
+    // given as the file's bytes (a Uint8Array) or as a text: on success `problems` is [] and the
+    // module holds the phonebook, named as phoneFileName() says, in `layout` ('4x' or '42');
+    // otherwise `problems` are fonbuild's messages. The module is given the input's length, so
+    // a NUL byte is read as fonbuild reads it, and not taken for the end.
+    build(input, form, inputName) {
+      const bytes = typeof input === 'string' ? new TextEncoder().encode(input) : input;
+      const inputAt = module._malloc(Math.max(bytes.length, 1));
+      let problems;
+      try {
+        module.HEAPU8.set(bytes, inputAt);
+        problems = withText(inputName, (nameAt) => module.UTF8ToString(
+          module._BuildFromText(inputAt, bytes.length, form === 'csv' ? 1 : form === 'json' ? 2 : 0, nameAt)));
+      } finally {
+        module._free(inputAt);
+      }
       return {
         problems: problems.split('\n').filter((line) => line !== ''),
         layout: module._BuiltLayout() === 2 ? '42' : '4x',

@@ -84,8 +84,18 @@
     return value === null || value === undefined ? '' : typeof value === 'number' ? String(value) : showControls(value);
   }
 
-  // The converted field each field of the original becomes, where its name changes.
-  const ConvertedFrom = { Long111: 'Word50', Letter56: 'Code56', Date70: 'DateText70' };
+  // The field of the original that a converted field is made from, where its name changes
+  // (the module's field table says which), or undefined.
+  function convertedFrom(name) {
+    const field = core.fields['42'].find((candidate) => candidate.name === name);
+    return field ? field.from : undefined;
+  }
+
+  // The type of the converted field `name` ('date', 'letter', 'text', ...), by the module's
+  // field table.
+  function typeOf42(name) {
+    return core.fields['42'].find((field) => field.name === name).type;
+  }
   const ChangeWords = {
     strip: 'blanks stripped or the text cut',
     date: 'a date text that became a date',
@@ -99,9 +109,13 @@
   // conversion does to its date and letter (core.losses()). A date or letter lost is 'lost'.
   function changeOf(name, value, original, loss) {
     if (!original) return null;
-    if (name === 'Date70') return loss.date === 'lost' ? 'lost' : loss.date === 'start-month' ? 'given' : 'date';
-    if (name === 'Letter56') return loss.letterReason ? 'lost' : 'letter';
-    if (name === 'Long111') return 'moved';
+    const from = convertedFrom(name);
+    if (from) {
+      const type = typeOf42(name);
+      if (type === 'date') return loss.date === 'lost' ? 'lost' : loss.date === 'start-month' ? 'given' : 'date';
+      if (type === 'letter') return loss.letterReason ? 'lost' : 'letter';
+      return 'moved';
+    }
     if (!(name in original)) return null;
     return shownValue(original[name]) === shownValue(value) ? null : 'strip';
   }
@@ -145,9 +159,9 @@
         const change = name === 'entry' ? null : changeOf(name, value, original, loss);
         if (change) {
           cell.classList.add('changed', `change-${change}`);
-          const from = ConvertedFrom[name] || name;
+          const from = convertedFrom(name) || name;
           const said = change === 'lost'
-            ? `lost: ${name === 'Date70' ? loss.dateReason : loss.letterReason}`
+            ? `lost: ${typeOf42(name) === 'date' ? loss.dateReason : loss.letterReason}`
             : `changed: ${ChangeWords[change]}`;
           cell.title = `${said}; it was ${from} ${JSON.stringify(shownValue(original[from]))}`;
           const words = document.createElement('span');
@@ -284,7 +298,7 @@
   }
 
   function sizeWords(size) {
-    const whole = `a phonebook holds exactly ${count(core.PhonebookSize, 'byte', 'bytes')} (200 entries of 118 bytes).`;
+    const whole = `a phonebook holds exactly ${count(core.PhonebookSize, 'byte', 'bytes')} (${core.EntryCount} entries of ${core.EntrySize} bytes).`;
     if (size === 0) return `the file is empty, and ${whole}`;
     return `it holds ${count(size, 'byte', 'bytes')}, and ${whole}`;
   }
@@ -645,7 +659,7 @@
 
   function editedEntryNumber() {
     const number = Number($('edit-entry').value);
-    return Number.isInteger(number) && number >= 1 && number <= 200 ? number : 0;
+    return Number.isInteger(number) && number >= 1 && number <= core.EntryCount ? number : 0;
   }
 
   function openEditor() {
@@ -678,11 +692,12 @@
       input.autocomplete = 'off';
       row.append(label, input);
       // The date's own form in this layout: a 4.x date text is its 8 characters.
-      if (name === 'DateText70' || name === 'Date70') {
+      const type = core.fields[editLayout()].find((field) => field.name === name).type;
+      if (type === 'date-text' || type === 'date') {
         const hint = document.createElement('span');
         hint.className = 'field-hint';
         hint.id = `edit-${name}-hint`;
-        hint.textContent = name === 'DateText70' ? 'its 8 characters, month/day/year: 12/31/99' : 'yyyy-mm-dd: 1999-12-31';
+        hint.textContent = type === 'date-text' ? 'its 8 characters, month/day/year: 12/31/99' : 'yyyy-mm-dd: 1999-12-31';
         input.setAttribute('aria-describedby', hint.id);
         row.append(hint);
       }

@@ -10,6 +10,9 @@ source "$(dirname "$0")/lib.sh"
 scripts/install-dependencies build page
 default_build
 PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund </dev/null
+# The format's Kaitai Struct description, read with the node modules just fetched (the default
+# suite skips it before they are there).
+ctest --test-dir build -R '^phonebook_ksy$' --output-on-failure </dev/null
 cmake --workflow --preset web </dev/null
 web_status=0
 node tests/web/run.mjs --page build-web/web --tools build --out build-web </dev/null ||

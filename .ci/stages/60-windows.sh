@@ -27,12 +27,29 @@ zip_dir=$CI_WORK/windows-zip
 rm -rf "$zip_dir"
 (cd build-windows && cpack -G ZIP -B "$zip_dir" >/dev/null)
 zip=$zip_dir/fonconv-$(cat build-windows/version)-win64.zip
-listing=$(cmake -E tar tf "$zip")
-expected=(fonconv.exe fondump.exe fonsample.exe fonconv.html fondump.html LICENSE.txt README.txt)
-for name in "${expected[@]}"; do
-  grep -q "/$name\$" <<<"$listing" || { echo "the Windows zip lacks $name"; exit 1; }
+# The zip's files lie at its top, as README.txt's paths have them (Explorer's Extract All makes
+# the folder).
+listing=$(cmake -E tar tf "$zip" | sort)
+expected=$(printf '%s\n' LICENSE.txt README.txt fonconv.exe fonconv.html fondump.exe \
+  fondump.html fonsample.exe fonsample.html | sort)
+if [ "$listing" != "$expected" ]; then
+  echo "the Windows zip holds:"; echo "$listing"; echo "and should hold:"; echo "$expected"
+  exit 1
+fi
+echo "the Windows zip $(basename "$zip") holds" $expected
+
+# Reproducible: a second build of the same tree, in another folder, gives the same programs and
+# the same zip.
+again=$CI_WORK/windows-again
+rm -rf "$again"
+cmake --preset windows -B "$again" -DFONCONV_TESTS=OFF </dev/null >/dev/null
+cmake --build "$again" </dev/null >/dev/null
+(cd "$again" && cpack -G ZIP -B "$again/zip" >/dev/null)
+for program in fonconv fondump fonsample; do
+  cmp "build-windows/bin/$program.exe" "$again/bin/$program.exe"
 done
-echo "the Windows zip $(basename "$zip") holds ${expected[*]}"
+cmp "$zip" "$again/zip/$(basename "$zip")"
+echo "a second build gave the same programs and the same zip"
 
 # Last, so that the stage ends with ctest's summary of the Windows tests.
 ctest --preset windows </dev/null

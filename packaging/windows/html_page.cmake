@@ -2,11 +2,62 @@
 # a line at the top of the page that sends the reader to README.txt, since the page describes
 # the program on Linux (the terminal, signals, the locale's variables, /dev files).
 # Usage: cmake -DMANDOC=... -DPAGE_SOURCE=... -DPAGE_HTML=... -P html_page.cmake
-execute_process(COMMAND ${MANDOC} -Thtml ${PAGE_SOURCE} OUTPUT_VARIABLE html
+cmake_minimum_required(VERSION 3.25)
+
+# An empty line of a block of unfilled text (.nf to .fi) is an empty line of the page, which
+# mandoc's HTML leaves out: the page given to mandoc has .sp in its place, which it keeps.
+file(READ ${PAGE_SOURCE} rest)
+set(page "")
+while(1)
+  string(FIND "${rest}" "\n.nf\n" start)
+  if(start LESS 0)
+    break()
+  endif()
+  math(EXPR start "${start} + 5")
+  string(SUBSTRING "${rest}" 0 ${start} before)
+  string(SUBSTRING "${rest}" ${start} -1 rest)
+  string(FIND "${rest}" "\n.fi\n" end)
+  if(end LESS 0)
+    message(FATAL_ERROR "${PAGE_SOURCE}: a .nf without its .fi")
+  endif()
+  string(SUBSTRING "${rest}" 0 ${end} block)
+  string(SUBSTRING "${rest}" ${end} -1 rest)
+  # Twice: the second finds the empty lines that follow another.
+  string(REPLACE "\n\n" "\n.sp\n" block "${block}")
+  string(REPLACE "\n\n" "\n.sp\n" block "${block}")
+  string(REGEX REPLACE "^\n" ".sp\n" block "${block}")
+  string(APPEND page "${before}${block}")
+endwhile()
+string(APPEND page "${rest}")
+file(WRITE ${PAGE_HTML}.1 "${page}")
+execute_process(COMMAND ${MANDOC} -Thtml ${PAGE_HTML}.1 OUTPUT_VARIABLE html
                 RESULT_VARIABLE status)
+file(REMOVE ${PAGE_HTML}.1)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "mandoc -Thtml ${PAGE_SOURCE} failed: ${status}")
 endif()
+# In a block of preformatted text mandoc marks the break before each line that starts with a
+# blank with a <br/> of its own, which the browser shows as an empty line after the line end
+# the block has already: the examples would look double-spaced. Those breaks go.
+set(rest "${html}")
+set(html "")
+while(1)
+  string(FIND "${rest}" "<pre" start)
+  if(start LESS 0)
+    break()
+  endif()
+  string(SUBSTRING "${rest}" 0 ${start} before)
+  string(SUBSTRING "${rest}" ${start} -1 rest)
+  string(FIND "${rest}" "</pre>" end)
+  if(end LESS 0)
+    message(FATAL_ERROR "mandoc's HTML of ${PAGE_SOURCE} has a <pre> without its end")
+  endif()
+  string(SUBSTRING "${rest}" 0 ${end} block)
+  string(SUBSTRING "${rest}" ${end} -1 rest)
+  string(REPLACE "\n<br/>\n" "\n" block "${block}")
+  string(APPEND html "${before}${block}")
+endwhile()
+string(APPEND html "${rest}")
 string(FIND "${html}" "<body>\n" body)
 if(body LESS 0)
   message(FATAL_ERROR "mandoc's HTML of ${PAGE_SOURCE} has no <body> line")

@@ -1,6 +1,6 @@
 # The Windows zip (cpack -G ZIP in the Windows build): fonconv-VERSION-win64.zip with the
-# three programs, their manual pages as HTML, the licence and a README.txt for Windows users,
-# in one folder. Included by cmake/packaging.cmake once the programs are defined.
+# programs, their manual pages as HTML, the licence and a README.txt for Windows users, at the
+# top of the zip. Included by cmake/packaging.cmake once the programs are defined.
 set(FONCONV_ZIP_COMPONENT windows_zip)
 install(TARGETS fonconv fondump fonsample RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
 # Notepad of every Windows version shows CR LF line ends.
@@ -43,3 +43,18 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${PROJECT_BINARY_DIR}/zip/RE
                @ONLY NEWLINE_STYLE WIN32)
 install(FILES ${PROJECT_BINARY_DIR}/zip/README.txt DESTINATION .
         COMPONENT ${FONCONV_ZIP_COMPONENT})
+
+# Two builds of one commit give the same zip: the programs are stripped with the release's time
+# (cmake/release_date.cmake) as their stamp (zip_config.cmake), and once cpack has made the zip,
+# same_zip.py writes it again with that time on every file, in place of the times of the build
+# (zip_times.cmake).
+find_program(FONCONV_PYTHON3 python3)
+if(NOT FONCONV_PYTHON3)
+  message(FATAL_ERROR "the Windows zip is written by python3, which was not found: install "
+                      "the package python3 (apt-get install python3)")
+endif()
+set(CPACK_FONCONV_PYTHON3 ${FONCONV_PYTHON3})
+set(CPACK_FONCONV_SAME_ZIP ${CMAKE_CURRENT_LIST_DIR}/same_zip.py)
+set(CPACK_FONCONV_ZIP_EPOCH ${FONCONV_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/zip_config.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/zip_times.cmake)

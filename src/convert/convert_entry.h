@@ -23,3 +23,12 @@ PictureText EntryDatePicture(std::uint8_t separator);
 // them. Bytes that no rule names stay as they were: zero. Every pattern of bytes converts;
 // nothing here can fail.
 void ConvertEntry(const PhoneEntry4x& old_entry, PhoneEntry42& new_entry);
+
+// The fields of the 4.2 layout that ConvertEntry makes from a 4.x field of another name; every
+// other 4.2 field comes from the 4.x field of its own name, or from none (Byte104, Byte106).
+struct RenamedField {
+  const char* field42;
+  const char* from4x;
+};
+inline constexpr RenamedField kRenamedFields[] = {
+    {"Letter56", "Code56"}, {"Date70", "DateText70"}, {"Long111", "Word50"}};

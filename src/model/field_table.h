@@ -38,6 +38,30 @@ enum class FieldType {
   kDate,      // the 4.2 Date70: a day number or none (NoDate)
 };
 
+// The type's name where the model is handed on as text (the page's field table): "text",
+// "date-text", "word", "long", "ulong", "byte", "letter" or "date".
+constexpr const char* FieldTypeName(FieldType type) {
+  switch (type) {
+    case FieldType::kText:
+      return "text";
+    case FieldType::kDateText:
+      return "date-text";
+    case FieldType::kWord:
+      return "word";
+    case FieldType::kLong:
+      return "long";
+    case FieldType::kULong:
+      return "ulong";
+    case FieldType::kByte:
+      return "byte";
+    case FieldType::kLetter:
+      return "letter";
+    case FieldType::kDate:
+      return "date";
+  }
+  return "";
+}
+
 struct FieldPlace {
   const char* name;
   FieldType type;

@@ -1,8 +1,8 @@
 // The functions the page calls in the WebAssembly module. The page puts a phonebook's bytes in
 // the module's buffer and hands it the start month; the module gives back fondump's listing of
 // it, the converted phonebook as fonconv writes it, and the names of both files. Fields are
-// edited, and phonebooks built from fondump's CSV or JSON, by fonbuild's core with its checks. Nothing here touches
-// a file, the clock or the console: the page does all input and output.
+// edited, and phonebooks built from fondump's CSV or JSON, by fonbuild's core with its checks.
+// Nothing here touches a file, the clock or the console: the page does all input and output.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
@@ -11,9 +11,11 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "convert/conversion_loss.h"
 #include "convert/convert_entry.h"
+#include "model/field_table.h"
 #include "model/layout_guess.h"
 #include "support/date_picture.h"
 #include "support/file_name.h"
@@ -38,6 +40,34 @@ const char* Hand(std::string text) {
 }  // namespace
 
 extern "C" {
+
+// The phonebook's model as JSON, for the page, which keeps no list of fields of its own:
+//   {"entrySize": 118, "entryCount": 200,
+//    "layouts": {"4x": [FIELD, ...], "42": [FIELD, ...]}}
+// where a FIELD is {"name": "Text0", "type": "text", "offset": 0, "width": 28, "capacity": 27},
+// in the order fondump shows the fields, and a 4.2 field that the conversion makes from a 4.x
+// field of another name says which: "from": "Word50".
+EMSCRIPTEN_KEEPALIVE const char* PhonebookModel() {
+  std::string json = "{\"entrySize\": " + std::to_string(EntrySize) +
+                     ", \"entryCount\": " + std::to_string(EntryCount) + ", \"layouts\": {";
+  for (const Layout layout : {Layout::k4x, Layout::k42}) {
+    json += layout == Layout::k4x ? "\"4x\": [" : "], \"42\": [";
+    bool first = true;
+    for (const FieldPlace& field : FieldPlacesOf(layout)) {
+      json += first ? "" : ", ";
+      first = false;
+      json += std::string("{\"name\": \"") + field.name + "\", \"type\": \"" +
+              FieldTypeName(field.type) + "\", \"offset\": " + std::to_string(field.offset) +
+              ", \"width\": " + std::to_string(FieldWidth(field)) +
+              ", \"capacity\": " + std::to_string(field.capacity);
+      for (const RenamedField& renamed : kRenamedFields)
+        if (layout == Layout::k42 && std::string_view(renamed.field42) == field.name)
+          json += std::string(", \"from\": \"") + renamed.from4x + "\"";
+      json += "}";
+    }
+  }
+  return Hand(json + "]}}");
+}
 
 // Starts on a new file: clears the buffer and keeps the name and size. The page then copies
 // at most 23,600 bytes of the file into the returned buffer.
@@ -182,22 +212,11 @@ EMSCRIPTEN_KEEPALIVE const char* BackupFileName() {
 // the file's name, and the entry is as it was.
 EMSCRIPTEN_KEEPALIVE const char* SetEntryField(int number, const char* field, const char* value,
                                                int layout) {
-  const FieldPlace* place = FieldNamed(layout == 2 ? Layout::k42 : Layout::k4x, field);
-  if (place == nullptr || number < 1 || number > static_cast<int>(EntryCount)) {
-    return Hand(file_name + ": entry " + std::to_string(number) + ", " + field +
-                ": no such field in this layout");
-  }
-  FieldInput input;
-  input.text = value;
-  input.csv = true;
-  std::string rule;
-  if (SetField(*place, input, phonebook[number - 1].bytes, rule)) return Hand("");
-  BuildProblem problem;
-  problem.entry = static_cast<std::size_t>(number);
-  problem.field = field;
-  problem.value = QuotedValue(value);
-  problem.rule = std::move(rule);
-  return Hand(ProblemText(file_name, problem));
+  const bool in_book = number >= 1 && number <= static_cast<int>(EntryCount);
+  std::uint8_t scratch[EntrySize] = {};  // for a number outside the phonebook, which is refused
+  return Hand(EditEntryField(layout == 2 ? Layout::k42 : Layout::k4x,
+                             static_cast<std::size_t>(number > 0 ? number : 0), field, value,
+                             file_name, in_book ? phonebook[number - 1].bytes : scratch));
 }
 
 namespace {
@@ -205,20 +224,22 @@ BuildResult built;  // the last phonebook built from a CSV or JSON text
 }  // namespace
 
 // Builds a phonebook from fondump's CSV or JSON as fonbuild does (form 0 tells the two apart,
-// 1 is CSV, 2 JSON). When it builds, the phonebook replaces the one held, named after the input
-// as PhoneFileNameOf names a file (book.csv gives book.fon), and the result is ""; otherwise the
-// result is fonbuild's messages on `input_name`, a line each, and the phonebook held is
-// unchanged.
-EMSCRIPTEN_KEEPALIVE const char* BuildFromText(const char* text, int form, const char* input_name) {
+// 1 is CSV, 2 JSON): the `size` bytes at `input`, whatever they hold (a NUL byte included, which
+// fonbuild refuses as it does). When it builds, the phonebook replaces the one held, named after
+// the input as PhoneFileNameOf names a file (book.csv gives book.fon), and the result is "";
+// otherwise the result is fonbuild's messages on `input_name`, a line each, and the phonebook
+// held is unchanged.
+EMSCRIPTEN_KEEPALIVE const char* BuildFromText(const std::uint8_t* input, double size, int form,
+                                               const char* input_name) {
   built = BuildResult{};
-  BuildPhonebook(text, form == 1 ? InputForm::kCsv : form == 2 ? InputForm::kJson : InputForm::kAuto,
+  const std::string_view text(reinterpret_cast<const char*>(input),
+                              size > 0 ? static_cast<std::size_t>(size) : 0);
+  BuildPhonebook(text,
+                 form == 1   ? InputForm::kCsv
+                 : form == 2 ? InputForm::kJson
+                             : InputForm::kAuto,
                  BuildRequest{}, built);
-  if (!built.Good()) {
-    std::string messages;
-    for (const BuildProblem& problem : built.problems) messages += ProblemText(input_name, problem) + "\n";
-    if (std::string count = ProblemCountText(input_name, built); !count.empty()) messages += count + "\n";
-    return Hand(messages);
-  }
+  if (!built.Good()) return Hand(ProblemLines(input_name, built));
   std::memcpy(phonebook, built.bytes, sizeof phonebook);
   file_name = input_name;
   file_name = PhoneFileNameOf();

@@ -17,13 +17,21 @@ namespace {
 
 // The calls come in this order: the query of the one entry that matches the phone file's name;
 // its open, one read of all its entries (more when fewer bytes come than asked) and its close; the
-// rename; the create, 200 writes, the new file's flush and its close.
+// backup name's hard link; the create of the new file under its temporary name, 200 writes, its
+// flush; the open of the phone file that holds it for the proof, one read of its bytes; its move
+// to the run's private name; the new file's close and its move into the name; the removal of the
+// private name, and the held file's close. Without hard links (FAT) the phone file is moved to
+// the backup name and proven there, and the new file moves into the freed name.
 std::vector<FailurePoint> FailurePoints() {
   const std::string reading = Accepted(kName) + "   Starting Conversion\r\n";
   const std::string backup_refusal = Accepted(kName) + BackupExists(kBackup);
   const std::string complete = Complete(kName, kBackup);
   const std::string rename_failed = "   Error renaming PHONE.FON to PHONE.OLD: ";
+  const std::string create_failed = Progress(kName, kBackup) + kWriteFailed;
+  const std::string write_failed = Writing(kName, kBackup) + kWriteFailed;
+  const std::string swapped = Progress(kName, kBackup) + Swapped(kName, kBackup);
   const Files backup_only = {{"PHONE.OLD", kOldFile}};
+  const Files both_old = {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}};
   std::vector<FailurePoint> points = {
       // A query that fails finds no file.
       {"query:1:ERROR_NOT_READY", Accepted(kName) + MustExist(kName), kBefore, complete},
@@ -35,19 +43,40 @@ std::vector<FailurePoint> FailurePoints() {
        kBefore, complete},
       // A failed close of the file that was only read loses nothing and is not acted upon.
       {"close:1:ERROR_GEN_FAILURE", complete, kConverted, backup_refusal},
-      {"rename:1:ERROR_ACCESS_DENIED",
+      {"link:1:ERROR_ACCESS_DENIED",
        Progress(kName, kBackup) + Unchanged(rename_failed + SystemText(ERROR_ACCESS_DENIED)),
        kBefore, complete},
-      {"rename:1:ERROR_WRITE_PROTECT",
+      {"link:1:ERROR_WRITE_PROTECT",
        Progress(kName, kBackup) + Unchanged(rename_failed + SystemText(ERROR_WRITE_PROTECT)),
        kBefore, complete},
-      {"create:1:ERROR_DISK_FULL", Progress(kName, kBackup) + kWriteFailed, backup_only,
+      // No hard links: the old file moves to the backup name, and the new file into the freed one.
+      {"link:1:ERROR_INVALID_FUNCTION", complete, kConverted, backup_refusal},
+      {"link:1:ERROR_INVALID_FUNCTION,rename:1:ERROR_ACCESS_DENIED",
+       Progress(kName, kBackup) + Unchanged(rename_failed + SystemText(ERROR_ACCESS_DENIED)),
+       kBefore, complete},
+      {"link:1:ERROR_INVALID_FUNCTION,open:2:ERROR_SHARING_VIOLATION", swapped, kBefore, complete},
+      {"link:1:ERROR_INVALID_FUNCTION,rename:2:ERROR_ALREADY_EXISTS", create_failed, backup_only,
        backup_refusal},
+      {"create:1:ERROR_DISK_FULL", create_failed, both_old, backup_refusal},
       // All 200 entries were written, but the disk did not take them for sure.
-      {"sync:1:ERROR_GEN_FAILURE", Writing(kName, kBackup) + kWriteFailed, kConverted,
+      {"sync:1:ERROR_GEN_FAILURE", write_failed, both_old, backup_refusal},
+      // The file at the name cannot be proven to be the one read: it keeps its name, and the
+      // backup name, a second name of it, goes.
+      {"open:2:ERROR_SHARING_VIOLATION", swapped, kBefore, complete},
+      {"read:2:ERROR_CRC", swapped, kBefore, complete},
+      {"rename:1:ERROR_ACCESS_DENIED", write_failed, both_old, backup_refusal},
+      // The name was taken while it was free: what took it stays (here nothing did).
+      {"rename:2:ERROR_ALREADY_EXISTS", create_failed, backup_only, backup_refusal},
+      {"rename:2:ERROR_ACCESS_DENIED", write_failed, both_old, backup_refusal},
+      // A private name that cannot be removed is a second name of the backup.
+      {"unlink:1:ERROR_ACCESS_DENIED", complete,
+       {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {".PHONE.FON.fonconv-old.tmp", kOldFile}},
        backup_refusal},
       // A failed close of the new file drops the closing lines; all 200 entries are written.
       {"close:2:ERROR_GEN_FAILURE", Writing(kName, kBackup), kConverted, backup_refusal},
+      // A temporary file left by a run that was killed is removed.
+      {"", complete, kConverted, backup_refusal,
+       {{"PHONE.FON", kOldFile}, {".PHONE.FON.fonconv-new.tmp", "half a conversion"}}},
   };
   const std::string read_failed =
       reading + Unchanged("   Error reading PHONE.FON: " + SystemText(ERROR_CRC));
@@ -55,7 +84,7 @@ std::vector<FailurePoint> FailurePoints() {
   // A read that brings fewer bytes than asked is continued where it stopped.
   points.push_back({"read:1:short", complete, kConverted, backup_refusal});
   points.push_back({"read:1:short,read:2:ERROR_CRC", read_failed, kBefore, complete});
-  for (int k : {1, 2, 100, 200}) AddWriteFailures(points, k, "ERROR_DISK_FULL", true);
+  for (int k : {1, 2, 100, 200}) AddWriteFailures(points, k, "ERROR_DISK_FULL");
   return points;
 }
 
@@ -68,7 +97,7 @@ TEST(FaultInjection, EveryFailurePointLeavesTheFilesAsItsWayOutSays) {
   const std::vector<FailurePoint> points = FailurePoints();
   for (const FailurePoint& point : points) {
     ScratchFolder folder;
-    folder.Put(kBefore);
+    folder.Put(point.before);
     faulty.fault = point.fault;
     RunResult run = RunFonconv(folder, {"phone"}, "y", faulty);
     Files after = folder.List();

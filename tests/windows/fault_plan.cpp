@@ -12,9 +12,22 @@
 
 namespace {
 
-enum Operation { kOpen, kCreate, kRead, kWrite, kSync, kClose, kRename, kQuery, kOperationCount };
-const char* const kOperationNames[kOperationCount] = {"open", "create", "read",   "write",
-                                                      "sync", "close",  "rename", "query"};
+enum Operation {
+  kOpen,
+  kCreate,
+  kRead,
+  kWrite,
+  kSync,
+  kClose,
+  kRename,
+  kQuery,
+  kLink,
+  kUnlink,
+  kOperationCount
+};
+const char* const kOperationNames[kOperationCount] = {"open",  "create", "read",  "write",
+                                                      "sync",  "close",  "rename", "query",
+                                                      "link", "unlink"};
 constexpr DWORD kShort = 0xFFFFFFFF;
 
 struct Fault {
@@ -43,6 +56,9 @@ DWORD ErrorNamed(const char* name) {
       {"ERROR_NOT_READY", ERROR_NOT_READY},
       {"ERROR_CRC", ERROR_CRC},
       {"ERROR_GEN_FAILURE", ERROR_GEN_FAILURE},
+      {"ERROR_INVALID_FUNCTION", ERROR_INVALID_FUNCTION},
+      {"ERROR_ALREADY_EXISTS", ERROR_ALREADY_EXISTS},
+      {"ERROR_FILE_EXISTS", ERROR_FILE_EXISTS},
       {"short", kShort},
   };
   for (const auto& e : kErrors)
@@ -147,4 +163,21 @@ BOOL SysMoveFile(const wchar_t* from, const wchar_t* to) {
 DWORD SysFileAttributes(const wchar_t* path) {
   if (Fails(kQuery)) return INVALID_FILE_ATTRIBUTES;
   return GetFileAttributesW(path);
+}
+
+BOOL SysLinkFile(const wchar_t* link, const wchar_t* existing) {
+  if (Fails(kLink)) return FALSE;
+  return CreateHardLinkW(link, existing, nullptr);
+}
+
+BOOL SysDeleteFile(const wchar_t* path) {
+  if (Fails(kUnlink)) return FALSE;
+  return DeleteFileW(path);
+}
+
+// Counted with the other opens.
+HANDLE SysOpenToMove(const wchar_t* path) {
+  if (Fails(kOpen)) return INVALID_HANDLE_VALUE;
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }

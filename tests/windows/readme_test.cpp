@@ -91,6 +91,26 @@ TEST(ZipReadme, EveryHtmlPageSendsToItFirst) {
   }
 }
 
+// The examples, preformatted, look as in the manual page: a line after each line end, no
+// other break between them, and the empty lines kept.
+TEST(ZipReadme, HtmlExamplesLookAsInTheManualPage) {
+  for (const char* page : {"fonconv", "fondump", "fonsample"}) {
+    const std::string html =
+        ReadFileBytes(std::string(FONCONV_ZIP_FOLDER) + "/" + page + ".html");
+    int blocks = 0;
+    for (std::size_t start = html.find("<pre"); start != std::string::npos;
+         start = html.find("<pre", start + 1), ++blocks) {
+      const std::string block = html.substr(start, html.find("</pre>", start) - start);
+      EXPECT_EQ(block.find("<br"), std::string::npos) << page << ":\n" << block;
+    }
+    EXPECT_GT(blocks, 0) << page;
+  }
+  const std::string fonconv = ReadFileBytes(std::string(FONCONV_ZIP_FOLDER) + "/fonconv.html");
+  EXPECT_NE(fonconv.find("Phone File Converter\n\nThis will convert PHONE.FON to the new 4.2 "
+                         "format.\nContinue ? (y/n) Y\n\n   Starting Conversion\n   Renaming"),
+            std::string::npos);
+}
+
 TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
   const std::string phonebook = Repeat(Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes, 200);
   const std::string converted =
@@ -106,6 +126,8 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fonconv.exe", {"\xC5\x81\xC3\xB3" "d\xC5\xBA"}, {}, "y"},
       {"fonconv.exe", {"-y", "phone"}, {{"PHONE.FON", converted}}, ""},
       {"fonconv.exe", {"--layout=42", "phone"}, {}, ""},
+      {"fonconv.exe", {"-y", "*"}, {}, ""},
+      {"fonconv.exe", {"*"}, {{"A.FON", phonebook}, {"B.FON", phonebook}}, ""},
       {"fondump.exe", {}, {}, ""},
       {"fondump.exe", {"PHONE.FON", "PHONE.FON"}, {{"PHONE.FON", ""}}, ""},
       {"fondump.exe", {"--layout", "5", "PHONE.FON"}, {}, ""},
@@ -117,6 +139,8 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fondump.exe", {"CON.FON"}, {}, ""},
       {"fondump.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
       {"fondump.exe", {"--converted", "PHONE.FON"}, {{"PHONE.FON", converted}}, ""},
+      {"fondump.exe", {"*.fon"}, {}, ""},
+      {"fondump.exe", {"--bom", "PHONE.FON"}, {}, ""},
       {"fonsample.exe", {}, {}, ""},
       {"fonsample.exe", {"SAMPLE.FON"}, {{"SAMPLE.FON", "x"}}, ""},
       {"fonsample.exe", {"CON.FON"}, {}, ""},

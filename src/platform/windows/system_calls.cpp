@@ -34,3 +34,16 @@ BOOL SysMoveFile(const wchar_t* from, const wchar_t* to) {
 DWORD SysFileAttributes(const wchar_t* path) {
   return GetFileAttributesW(path);
 }
+
+BOOL SysLinkFile(const wchar_t* link, const wchar_t* existing) {
+  return CreateHardLinkW(link, existing, nullptr);
+}
+
+BOOL SysDeleteFile(const wchar_t* path) {
+  return DeleteFileW(path);
+}
+
+HANDLE SysOpenToMove(const wchar_t* path) {
+  return CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}

@@ -18,6 +18,11 @@ BOOL SysWriteFile(HANDLE file, const void* buffer, DWORD size, DWORD* written);
 BOOL SysFlushFile(HANDLE file);                            // FlushFileBuffers
 BOOL SysCloseFile(HANDLE file);                            // CloseHandle
 BOOL SysMoveFile(const wchar_t* from, const wchar_t* to);  // MoveFileExW, never replacing
+BOOL SysLinkFile(const wchar_t* link, const wchar_t* existing);  // CreateHardLinkW
+BOOL SysDeleteFile(const wchar_t* path);                         // DeleteFileW
+// CreateFileW of an existing file for reading, others sharing reading and deleting (a rename)
+// but not writing: the file that a replace must prove and move.
+HANDLE SysOpenToMove(const wchar_t* path);
 DWORD SysFileAttributes(const wchar_t* path);              // GetFileAttributesW
 
 // The identity of the file that `information` describes: its volume, file index, size and

@@ -1,10 +1,12 @@
 #include "tools/fonbuild/builder.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/cp437_unicode.h"
 #include "base/little_endian.h"
 #include "model/layout_42.h"
+#include "support/calendar.h"
 #include "support/shown_text.h"
 
 namespace {
@@ -39,6 +41,19 @@ bool NextCodePoint(std::string_view utf8, std::size_t& at, char32_t& code_point)
   at += count + 1;
   return true;
 }
+
+}  // namespace
+
+std::size_t FirstNonUtf8(std::string_view text) {
+  char32_t code_point = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t from = at;
+    if (!NextCodePoint(text, at, code_point)) return from;
+  }
+  return std::string_view::npos;
+}
+
+namespace {
 
 std::string CodePointName(char32_t code_point) {
   char name[16];
@@ -88,11 +103,17 @@ bool SetText(const FieldPlace& field, const FieldInput& input, std::uint8_t* ent
     return false;
   }
   std::uint8_t* const place = entry + field.offset;
-  // A length byte above the capacity, as a damaged or older file may hold, stays while the text
-  // still fills the field: it shows the same characters.
-  if (!(count == field.capacity && place[0] > field.capacity))
+  // The text the entry shows already: every byte of the field stays, a length byte above the
+  // capacity (as a damaged or older file may hold) and the bytes past the text included.
+  const std::size_t shown = std::min<std::size_t>(place[0], field.capacity);
+  if (count == shown && std::memcmp(place + 1, chars, count) == 0) return true;
+  // Where JSON's "rest" gives the entry's hidden bytes, they stay: the length byte above the
+  // capacity of a text that fills the field, and the bytes past the text.
+  if (!(input.rest_given && count == field.capacity && place[0] > field.capacity))
     place[0] = static_cast<std::uint8_t>(count);
   if (count > 0) std::memcpy(place + 1, chars, count);
+  // Otherwise the text is written as the system writes one: zeros past its length.
+  if (!input.rest_given) std::memset(place + 1 + count, 0, field.capacity - count);
   return true;
 }
 
@@ -323,6 +344,30 @@ std::string MissingFieldsRule(Layout layout, const std::vector<std::string>& nam
   return missing;
 }
 
+std::string SelectionRule(std::string_view parts, const std::vector<std::string>& files,
+                          const std::optional<std::string>& select) {
+  if (select ? std::find(files.begin(), files.end(), *select) != files.end() : files.size() < 2)
+    return "";
+  std::string names;
+  constexpr std::size_t kNamed = 5;
+  for (std::size_t i = 0; i < files.size() && i < kNamed; ++i) {
+    if (i > 0) names.append(", ");
+    names.append(QuotedValue(files[i]));
+  }
+  if (files.size() > kNamed) names.append(", ...");
+  if (std::all_of(files.begin(), files.end(), [](const std::string& file) { return file.empty(); }))
+    names.clear();
+  names = names.empty() ? std::string() : " (" + names + ")";
+  std::string rule;
+  if (select) {
+    rule.append("no file ").append(QuotedValue(*select)).append(" among the ");
+    return rule.append(std::to_string(files.size())).append(" of the listing").append(names);
+  }
+  rule.append("the ").append(parts).append(" of ").append(std::to_string(files.size()));
+  rule.append(" files").append(names).append(": a phonebook is made of one; --select FILE ");
+  return rule.append("takes those of one");
+}
+
 bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
   long long value = 0;
   bool too_large = false;
@@ -331,6 +376,119 @@ bool EntryNumberOf(const FieldInput& input, std::size_t& number) {
     return false;
   number = static_cast<std::size_t>(value);
   return true;
+}
+
+namespace {
+
+// The field's value in `entry` as fondump's CSV writes it: a text in UTF-8 (its characters that
+// count), a number in digits, a letter, a date as yyyy-mm-dd or a day number past the calendar's
+// last as a number, and none as "".
+std::string FieldValueText(const FieldPlace& field, const std::uint8_t* entry) {
+  const std::uint8_t* const place = entry + field.offset;
+  switch (field.type) {
+    case FieldType::kWord:
+      return std::to_string(LoadU16(place));
+    case FieldType::kLong:
+      return std::to_string(static_cast<std::int32_t>(LoadU32(place)));
+    case FieldType::kULong:
+      return std::to_string(LoadU32(place));
+    case FieldType::kByte:
+      return std::to_string(place[0]);
+    case FieldType::kLetter:
+      return place[0] == 0 ? std::string() : std::string(1, static_cast<char>(place[0]));
+    case FieldType::kDate: {
+      const DayNumber day = LoadU16(place);
+      if (day == NoDate) return "";
+      const std::optional<CivilDate> date = DateOfDayNumber(day);
+      if (!date) return std::to_string(day);
+      char iso[32];
+      std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", date->year, date->month, date->day);
+      return iso;
+    }
+    default: {  // a text
+      std::string text;
+      const std::size_t count = std::min<std::size_t>(place[0], field.capacity);
+      for (std::size_t i = 1; i <= count; ++i) {
+        char bytes[3];
+        text.append(bytes, Utf8OfCodePoint(UnicodeOfCp437(place[i]), bytes));
+      }
+      return text;
+    }
+  }
+}
+
+// A value as a change shows it: a text in double quotes, none as the word.
+std::string ShownChangeValue(const FieldPlace& field, const std::string& value) {
+  const bool number = field.type == FieldType::kWord || field.type == FieldType::kLong ||
+                      field.type == FieldType::kULong || field.type == FieldType::kByte;
+  if (number) return value;
+  if (value.empty() && (field.type == FieldType::kLetter || field.type == FieldType::kDate))
+    return "none";
+  return QuotedValue(value);
+}
+
+}  // namespace
+
+std::vector<FieldChange> ChangesOf(const std::uint8_t* base, const std::uint8_t* built,
+                                   Layout layout, const bool (&removed)[EntryCount]) {
+  std::vector<FieldChange> changes;
+  for (std::size_t e = 0; e < EntryCount; ++e) {
+    const std::uint8_t* const before = base + e * EntrySize;
+    const std::uint8_t* const after = built + e * EntrySize;
+    if (std::memcmp(before, after, EntrySize) == 0) continue;
+    if (removed[e]) {
+      changes.push_back({.entry = e + 1, .removed = true});
+      continue;
+    }
+    bool of_a_field[EntrySize] = {};
+    for (const FieldPlace& field : FieldPlacesOf(layout)) {
+      const std::size_t width = FieldWidth(field);
+      for (std::size_t i = 0; i < width; ++i) of_a_field[field.offset + i] = true;
+      if (std::memcmp(before + field.offset, after + field.offset, width) == 0) continue;
+      changes.push_back({.entry = e + 1,
+                         .field = field.name,
+                         .before = ShownChangeValue(field, FieldValueText(field, before)),
+                         .after = ShownChangeValue(field, FieldValueText(field, after))});
+    }
+    std::size_t others = 0;
+    for (std::size_t i = 0; i < EntrySize; ++i) others += !of_a_field[i] && before[i] != after[i];
+    if (others > 0)
+      changes.push_back({.entry = e + 1,
+                         .after = std::to_string(others) + (others == 1 ? " byte" : " bytes")});
+  }
+  return changes;
+}
+
+std::string ChangeText(const FieldChange& change) {
+  std::string text = "entry " + std::to_string(change.entry);
+  if (change.removed) return text + ": removed (all zero bytes)";
+  if (change.field.empty()) return text + ", the bytes of no field: " + change.after + " changed";
+  text += ", " + change.field + ": " + change.before;
+  // A text whose characters stay: its length byte above the capacity, or the bytes past it.
+  if (change.before == change.after) return text + ", its bytes past the characters changed";
+  return text + " -> " + change.after;
+}
+
+std::string ChangeCountText(const std::vector<FieldChange>& changes, bool would) {
+  std::size_t fields = 0, entries = 0, removed = 0, last = 0;
+  for (const FieldChange& change : changes) {
+    if (change.removed) {
+      ++removed;
+      continue;
+    }
+    ++fields;
+    if (change.entry != last) ++entries, last = change.entry;
+  }
+  const auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  const std::string verb = would ? " would change" : " changed";
+  std::string text = fields == 0 ? "no field" + verb
+                                 : counted(fields, "field", "fields") + verb + " in " +
+                                       counted(entries, "entry", "entries");
+  if (removed > 0)
+    text += ", " + counted(removed, "entry", "entries") + (would ? " would be" : "") + " removed";
+  return text;
 }
 
 std::string ProblemText(std::string_view file, const BuildProblem& problem) {
@@ -355,4 +513,62 @@ std::string ProblemCountText(std::string_view file, const BuildResult& result) {
   if (result.problem_count <= result.problems.size()) return "";
   return std::string(file) + ": " + std::to_string(result.problem_count) +
          " problems in all, the first " + std::to_string(result.problems.size()) + " shown";
+}
+
+std::string LeftOutText(std::string_view file, const BuildResult& result, bool with_base) {
+  if (result.form != InputForm::kCsv || with_base || result.entries_given == EntryCount) return "";
+  std::vector<std::string> ranges;
+  for (std::size_t first = 0; first < EntryCount;) {
+    if (result.given[first]) {
+      ++first;
+      continue;
+    }
+    std::size_t last = first;
+    while (last + 1 < EntryCount && !result.given[last + 1]) ++last;
+    ranges.push_back(std::to_string(first + 1) +
+                     (last > first ? "-" + std::to_string(last + 1) : std::string()));
+    first = last + 1;
+  }
+  constexpr std::size_t kShown = 8;
+  std::string named;
+  for (std::size_t i = 0; i < ranges.size() && i < kShown; ++i) {
+    if (i > 0) named.append(i + 1 == ranges.size() ? " and " : ", ");
+    named.append(ranges[i]);
+  }
+  if (ranges.size() > kShown) named.append(", ...");
+  const std::size_t left_out = EntryCount - result.entries_given;
+  std::string text(file);
+  if (left_out == 1) {
+    text.append(": entry ").append(named).append(" is not in the listing and is");
+  } else {
+    text.append(": entries ").append(named).append(" (").append(std::to_string(left_out));
+    text.append(" of them) are not in the listing and are");
+  }
+  return text.append(
+      " written as zero bytes: --base FON keeps a phonebook's own, and fondump --all lists every "
+      "entry");
+}
+
+std::string ProblemLines(std::string_view file, const BuildResult& result) {
+  std::string lines;
+  for (const BuildProblem& problem : result.problems) lines += ProblemText(file, problem) + "\n";
+  if (std::string count = ProblemCountText(file, result); !count.empty()) lines += count + "\n";
+  return lines;
+}
+
+std::string EditEntryField(Layout layout, std::size_t number, std::string_view name,
+                           std::string_view value, std::string_view file, std::uint8_t* entry) {
+  const FieldPlace* place = FieldNamed(layout, name);
+  if (place == nullptr || number < 1 || number > EntryCount) {
+    std::string text(file);
+    text.append(": entry ").append(std::to_string(number)).append(", ").append(name);
+    return text.append(": no such field in this layout");
+  }
+  std::string rule;
+  if (SetField(*place, FieldInput{.text = std::string(value), .csv = true}, entry, rule))
+    return "";
+  return ProblemText(file, {.entry = number,
+                            .field = std::string(name),
+                            .value = QuotedValue(value),
+                            .rule = std::move(rule)});
 }

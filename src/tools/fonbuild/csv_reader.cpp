@@ -1,5 +1,7 @@
 #include "tools/fonbuild/csv_reader.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,8 +27,45 @@ bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildRes
                         "than its listing?"});
     return false;
   }
+  if (const std::size_t bad = FirstNonUtf8(input); bad != std::string_view::npos) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < bad; ++i) {
+      if (input[i] == '\n' || (input[i] == '\r' && input[i + 1] != '\n')) {
+        ++line, column = 1;
+      } else if ((static_cast<unsigned char>(input[i]) & 0xC0) != 0x80) {
+        ++column;
+      }
+    }
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(input[bad]));
+    result.Add({.line = line,
+                .column = column,
+                .rule = std::string("the file is not UTF-8 text (the byte ") + byte +
+                        " here, of Windows-1252 or Latin-1 perhaps): save it as UTF-8, as a "
+                        "spreadsheet's \"CSV UTF-8\" does"});
+    return false;
+  }
+  // A spreadsheet set for a language that writes a decimal comma separates the fields with
+  // semicolons; a "text" export separates them with tabs. The header's names hold neither.
+  std::size_t commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < input.size() && (quoted || !(input[i] == '\r' || input[i] == '\n'));
+       ++i) {
+    if (input[i] == '"') quoted = !quoted;
+    if (quoted) continue;
+    commas += input[i] == ',';
+    semicolons += input[i] == ';';
+    tabs += input[i] == '\t';
+  }
+  if (commas == 0 && (semicolons > 0 || tabs > 0)) {
+    result.Add({.line = 1,
+                .rule = std::string("the fields are separated by ") +
+                        (semicolons >= tabs ? "semicolons" : "tabs") +
+                        ", where fondump's CSV has commas: save it with the comma as the field "
+                        "delimiter"});
+    return false;
+  }
   std::size_t at = 0, line = 1;
-  if (input.substr(0, 3) == "\xEF\xBB\xBF") at = 3;  // the byte order mark spreadsheets write
   const auto end_of_line = [&](std::size_t i) { return input[i] == '\r' || input[i] == '\n'; };
   // Moves past a line end at `at`, counting it.
   const auto pass_line_end = [&]() {
@@ -119,9 +158,10 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
       request.layout ? *request.layout : LayoutOfNames(header.fields).value_or(Layout::k4x);
   const std::string layout_words = std::string("version ") + LayoutName(result.layout);
 
-  // Each column's field; nullptr for the entry column and for a column that names none.
+  // Each column's field; nullptr for the entry and file columns and for a column that names
+  // none.
   std::vector<const FieldPlace*> columns(header.fields.size(), nullptr);
-  std::size_t entry_column = header.fields.size();
+  std::size_t entry_column = header.fields.size(), file_column = header.fields.size();
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const std::string& name = header.fields[c];
     bool twice = false;
@@ -132,6 +172,8 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
                   .rule = "a column the header names twice"});
     } else if (name == "entry") {
       entry_column = c;
+    } else if (name == "file") {
+      file_column = c;
     } else if ((columns[c] = FieldNamed(result.layout, name)) == nullptr) {
       result.Add({.line = header.line,
                   .value = QuotedValue(name),
@@ -141,15 +183,39 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
   if (entry_column == header.fields.size())
     result.Add({.line = header.line, .rule = "the header names no \"entry\" column"});
   if (request.base == nullptr) {
-    if (std::string rule = MissingFieldsRule(result.layout, header.fields); !rule.empty())
+    std::vector<std::string> named = header.fields;
+    if (file_column < named.size()) named.erase(named.begin() + static_cast<std::ptrdiff_t>(file_column));
+    if (std::string rule = MissingFieldsRule(result.layout, named); !rule.empty())
       result.Add({.line = header.line, .rule = std::move(rule)});
   }
   if (entry_column == header.fields.size()) return;
+  // A listing of several files (fondump's first column "file") gives the rows of the one
+  // selected, or of its only file.
+  std::vector<std::string> files;
+  if (file_column < header.fields.size()) {
+    for (std::size_t r = 1; r < records.size(); ++r) {
+      if (records[r].fields.size() != header.fields.size()) continue;
+      const std::string& file = records[r].fields[file_column];
+      if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    if (std::string rule = SelectionRule("rows", files, request.select); !rule.empty()) {
+      result.Add({.line = header.line, .rule = std::move(rule)});
+      return;
+    }
+  } else if (request.select) {
+    result.Add({.line = header.line,
+                .rule = "no \"file\" column to select " + QuotedValue(*request.select) +
+                        " by: the listing is of one file"});
+    return;
+  }
 
-  std::size_t first_line[EntryCount] = {};
+  std::size_t first_line[EntryCount] = {}, rows = 0;
   for (std::size_t r = 1; r < records.size(); ++r) {
     const Record& row = records[r];
-    if (r == EntryCount + 1)
+    if (file_column < row.fields.size() && row.fields.size() == header.fields.size() &&
+        files.size() > 1 && row.fields[file_column] != *request.select)
+      continue;
+    if (++rows == EntryCount + 1)
       result.Add({.line = row.line,
                   .rule = "more than " + std::to_string(EntryCount) + " entries: a phonebook has " +
                           std::to_string(EntryCount)});
@@ -176,6 +242,8 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
       continue;
     }
     first_line[number - 1] = row.line;
+    result.given[number - 1] = true;
+    ++result.entries_given;
     std::uint8_t* const entry = result.bytes + (number - 1) * EntrySize;
     for (std::size_t c = 0; c < columns.size(); ++c) {
       if (columns[c] == nullptr) continue;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pending_io_error.h"
 #include "platform/safe_file.h"
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
@@ -30,6 +31,8 @@ constexpr const char* kAfterOptions =
     "Entries the input does not give are all zero, or the base's. Without --base\n"
     "every field is needed. The bytes no field shows come back from the JSON's\n"
     "\"rest\" or from the base, so fondump --json then fonbuild gives the same file.\n"
+    "With --base, standard error says how many fields changed; an edited text is\n"
+    "written with zeros past it, as the system writes one.\n"
     "\n"
     "Every problem of the input is named, with its line or JSON path, entry, field,\n"
     "value and rule, and then nothing is written. The new file is written under a\n"
@@ -49,11 +52,39 @@ struct Options {
   std::string output_shown;
   const char* base = nullptr;
   bool force = false;
+  bool dry_run = false;
   InputForm form = InputForm::kAuto;
   BuildRequest request;
 };
 Options options;
 const char* output_given = nullptr;
+
+// The entries of --remove: numbers and ranges, "5", "5,7", "10-20".
+int TakeRemoved(const char* list) {
+  const std::string_view text = list;
+  std::size_t at = 0;
+  const auto number = [&](std::size_t& value) {
+    value = 0;
+    const std::size_t from = at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value <= EntryCount)
+      value = value * 10 + static_cast<std::size_t>(text[at++] - '0');
+    return at > from && value >= 1 && value <= EntryCount;
+  };
+  for (;;) {
+    std::size_t first = 0, last = 0;
+    bool good = number(first);
+    last = first;
+    if (good && at < text.size() && text[at] == '-') {
+      ++at;
+      good = number(last) && last >= first;
+    }
+    if (!good || (at < text.size() && text[at] != ','))
+      return UsageError("--remove takes entry numbers from 1 to 200: 5, or 5,7, or 10-20");
+    for (std::size_t e = first; e <= last; ++e) options.request.remove[e - 1] = true;
+    if (at == text.size()) return kGoOn;
+    ++at;
+  }
+}
 
 int ChooseForm(InputForm form) {
   if (options.form != InputForm::kAuto && options.form != form)
@@ -81,10 +112,25 @@ constexpr ToolOption kOptions[] = {
        options.base = file;
        return kGoOn;
      }},
+    {"remove", '\0', "ENTRIES",
+     "with --base, make these entries all zero bytes: 5,\nor 5,7, or 10-20",
+     TakeRemoved},
+    {"dry-run", 'n', nullptr,
+     "write nothing: check the input, and with --base list\neach field it changes",
+     [](const char*) {
+       options.dry_run = true;
+       return kGoOn;
+     }},
     {"csv", '\0', nullptr, "the input is CSV: a header row of field names, then a\nrow per entry",
      [](const char*) { return ChooseForm(InputForm::kCsv); }},
     {"json", '\0', nullptr, "the input is JSON, as fondump --json writes it",
      [](const char*) { return ChooseForm(InputForm::kJson); }},
+    {"select", 's', "FILE",
+     "from a listing of several files, take the entries\nof this one (as its \"file\" names it)",
+     [](const char* file) {
+       options.request.select = file;
+       return kGoOn;
+     }},
     {"layout", 'l', "LAYOUT", "4x or 42: the fields are those of version 4.x or 4.2",
      [](const char* layout) {
        if (std::string_view(layout) == "4x") {
@@ -108,8 +154,13 @@ int ParseOptions(int argc, char** argv) {
     return status;
   if (optind == argc) return UsageError("no INPUT given");
   if (optind + 1 < argc) return UsageError("only one INPUT is read at a time");
-  if (output_given == nullptr)
+  if (output_given == nullptr && !options.dry_run)
     return UsageError("no OUTPUT given: -o FILE, or -o - for standard output");
+  bool removing = false;
+  for (const bool removed : options.request.remove) removing |= removed;
+  if (removing && options.base == nullptr)
+    return UsageError("--remove takes entries out of the --base phonebook; without it, an "
+                      "entry the input does not give is all zero bytes");
   // A pattern (where the program expands them) must match one file.
   static std::vector<std::string> inputs;
   std::size_t unmatched = 0;
@@ -119,12 +170,13 @@ int ParseOptions(int argc, char** argv) {
   const std::string_view input = inputs[0];
   options.input = input == "-" ? nullptr : inputs[0].c_str();
   options.input_shown = ShowControlCharacters(input == "-" ? "standard input" : inputs[0]);
+  if (output_given == nullptr) output_given = "-";  // --dry-run: nothing is written anyway
   const std::string_view out = output_given;
   options.output = out == "-" ? nullptr : output_given;
   options.output_shown = ShowControlCharacters(out == "-" ? "standard output" : output_given);
   if (options.output == nullptr && options.force)
     return UsageError("--force replaces a file; standard output is none");
-  if (options.output == nullptr && StandardOutputIsTerminal())
+  if (options.output == nullptr && StandardOutputIsTerminal() && !options.dry_run)
     return UsageError("a phonebook is binary and is not written to a terminal; give -o FILE");
   return kGoOn;
 }
@@ -197,7 +249,7 @@ int Write(const std::uint8_t* bytes) {
                    shown, shown);
       return 1;
     case WriteStatus::kFailed:
-      SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
+      SystemError(options.output_shown, outcome.step, IoErrorText(static_cast<std::uint16_t>(outcome.error)));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
@@ -230,8 +282,36 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fonbuild: %s\n", ProblemText(options.input_shown, problem).c_str());
     if (const std::string count = ProblemCountText(options.input_shown, result); !count.empty())
       std::fprintf(stderr, "fonbuild: %s\n", count.c_str());
-    std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
+    if (options.dry_run) {
+      std::fprintf(stderr, "fonbuild: nothing was written (--dry-run)\n");
+    } else {
+      std::fprintf(stderr, "fonbuild: nothing was written to %s\n", options.output_shown.c_str());
+    }
     return 1;
   }
-  return Write(result.bytes);
+  // What the input changes in the base: each change with --dry-run, their count in any case.
+  std::string changed;
+  if (options.base != nullptr) {
+    const std::vector<FieldChange> changes =
+        ChangesOf(base, result.bytes, result.layout, options.request.remove);
+    if (options.dry_run)
+      for (const FieldChange& change : changes)
+        std::fprintf(stderr, "fonbuild: %s\n", ChangeText(change).c_str());
+    changed = " over " + ShowControlCharacters(options.base) + ": " +
+              ChangeCountText(changes, options.dry_run);
+  }
+  const std::string left_out =
+      LeftOutText(options.input_shown, result, options.request.base != nullptr);
+  if (options.dry_run) {
+    if (!left_out.empty()) std::fprintf(stderr, "fonbuild: %s\n", left_out.c_str());
+    std::fprintf(stderr, "fonbuild: %s%s; nothing was written (--dry-run)\n",
+                 options.input_shown.c_str(),
+                 changed.empty() ? ": a phonebook without problems" : changed.c_str());
+    return 0;
+  }
+  if (const int status = Write(result.bytes); status != 0) return status;
+  if (!changed.empty())
+    std::fprintf(stderr, "fonbuild: %s%s\n", options.input_shown.c_str(), changed.c_str());
+  if (!left_out.empty()) std::fprintf(stderr, "fonbuild: %s\n", left_out.c_str());
+  return 0;
 }

@@ -1,5 +1,6 @@
 #include "tools/fonbuild/json_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -191,6 +192,7 @@ const char* const kDocumentMembers[] = {"file",      "layout",  "layout_note",
 struct Reader {
   const BuildRequest& request;
   BuildResult& result;
+  std::string root;                    // the document's path: "" alone, "/1" in an array
   std::string first_path[EntryCount];  // where each entry was first given
 
   // The entry number of the object at `path`, checked; 0 after a problem.
@@ -215,6 +217,8 @@ struct Reader {
       return 0;
     }
     first_path[number - 1] = path;
+    result.given[number - 1] = true;
+    ++result.entries_given;
     return number;
   }
 
@@ -256,7 +260,9 @@ struct Reader {
         continue;
       }
       std::string rule;
-      if (!SetField(*field, InputOf(value), entry, rule))
+      FieldInput input = InputOf(value);
+      input.rest_given = object.contains("rest");
+      if (!SetField(*field, input, entry, rule))
         result.Add({.path = field_path,
                     .entry = number,
                     .field = name,
@@ -303,7 +309,7 @@ struct Reader {
     const auto layout = document.find("layout");
     const auto converted = document.find("converted");
     if (converted != document.end() && !converted->is_boolean())
-      result.Add({.path = "/converted",
+      result.Add({.path = root + "/converted",
                   .value = ShownValue(*converted),
                   .rule = "\"converted\" is true or false"});
     if (layout != document.end()) {
@@ -312,7 +318,7 @@ struct Reader {
         const bool as_converted = converted != document.end() && *converted == true;
         result.layout = *layout == "4.2" || as_converted ? Layout::k42 : Layout::k4x;
       } else {
-        result.Add({.path = "/layout",
+        result.Add({.path = root + "/layout",
                     .value = ShownValue(*layout),
                     .rule = "a layout is \"4.x\" or \"4.2\""});
       }
@@ -329,7 +335,7 @@ struct Reader {
 
   void Read(const Json& document) {
     if (!document.is_object()) {
-      result.Add({.path = "/",
+      result.Add({.path = root.empty() ? "/" : root,
                   .value = ShownValue(document),
                   .rule = "the document is an object, as fondump --json writes it"});
       return;
@@ -338,7 +344,7 @@ struct Reader {
       bool known = false;
       for (const char* member : kDocumentMembers) known |= name == member;
       if (!known)
-        result.Add({.path = PointerStep(name),
+        result.Add({.path = root + PointerStep(name),
                     .field = ShowControlCharacters(name),
                     .rule = "no member of fondump's document"});
     }
@@ -346,24 +352,24 @@ struct Reader {
     const auto entries = document.find("entries");
     if (entries == document.end() || !entries->is_array()) {
       result.Add(
-          {.path = "/entries", .rule = "missing or not an array: the document lists its entries"});
+          {.path = root + "/entries", .rule = "missing or not an array: the document lists its entries"});
       return;
     }
     if (entries->size() > EntryCount)
-      result.Add({.path = "/entries",
+      result.Add({.path = root + "/entries",
                   .rule = std::to_string(entries->size()) + " entries, more than the " +
                           std::to_string(EntryCount) + " of a phonebook"});
     for (std::size_t i = 0; i < entries->size(); ++i)
-      ReadEntry((*entries)[i], "/entries/" + std::to_string(i));
+      ReadEntry((*entries)[i], root + "/entries/" + std::to_string(i));
     const auto unlisted = document.find("unlisted");
     if (unlisted == document.end()) return;
     if (!unlisted->is_array()) {
       result.Add(
-          {.path = "/unlisted", .value = ShownValue(*unlisted), .rule = "not an array of entries"});
+          {.path = root + "/unlisted", .value = ShownValue(*unlisted), .rule = "not an array of entries"});
       return;
     }
     for (std::size_t i = 0; i < unlisted->size(); ++i)
-      ReadUnlisted((*unlisted)[i], "/unlisted/" + std::to_string(i));
+      ReadUnlisted((*unlisted)[i], root + "/unlisted/" + std::to_string(i));
   }
 };
 
@@ -380,15 +386,37 @@ void ReadJson(std::string_view input, const BuildRequest& request, BuildResult& 
     result.Add({.line = 1, .rule = "malformed JSON"});  // the check above has found it already
     return;
   }
-  Reader reader{request, result, {}};
-  // fondump --json of several files writes an array of their documents; one of them is one.
-  if (document.is_array() && document.size() == 1) {
-    reader.Read(document[0]);
-  } else if (document.is_array() && document.size() > 1) {
-    result.Add({.path = "/",
-                .rule = "the documents of " + std::to_string(document.size()) +
-                        " files: a phonebook is made of one"});
-  } else {
+  Reader reader{request, result, {}, {}};
+  // fondump --json of several files writes an array of their documents; the one selected, or
+  // the only one, is read.
+  if (!document.is_array()) {
+    const auto file = document.is_object() ? document.find("file") : document.end();
+    const bool named = file != document.end() && file->is_string();
+    if (request.select && !(named && *file == *request.select)) {
+      const std::vector<std::string> files{named ? file->get<std::string>() : std::string()};
+      result.Add({.path = "/", .rule = SelectionRule("documents", files, request.select)});
+      return;
+    }
     reader.Read(document);
+    return;
   }
+  std::vector<std::string> files;
+  for (const Json& each : document) {
+    const auto file = each.is_object() ? each.find("file") : each.end();
+    files.push_back(file != each.end() && file->is_string() ? file->get<std::string>() : "");
+  }
+  if (document.empty()) {
+    reader.Read(document);  // which names what it holds instead of a document
+    return;
+  }
+  if (std::string rule = SelectionRule("documents", files, request.select); !rule.empty()) {
+    result.Add({.path = "/", .rule = std::move(rule)});
+    return;
+  }
+  const std::size_t chosen =
+      request.select ? static_cast<std::size_t>(
+                           std::find(files.begin(), files.end(), *request.select) - files.begin())
+                     : 0;
+  reader.root = "/" + std::to_string(chosen);
+  reader.Read(document[chosen]);
 }

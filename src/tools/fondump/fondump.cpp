@@ -55,6 +55,7 @@ struct Options {
   const char* format_option = nullptr;  // the option that chose the format
   bool quiet = false;
   bool with_file_name = false;  // the form of several files, however many are given
+  bool bom = false;             // CSV after a UTF-8 byte-order mark
 } options;
 
 int ChooseFormat(Format format, const char* option_name) {
@@ -85,6 +86,13 @@ constexpr ToolOption kOptions[] = {
      [](const char*) { return ChooseFormat(Format::kExpanded, "expanded"); }},
     {"csv", '\0', nullptr, "CSV (RFC 4180): a header row, then a row per entry",
      [](const char*) { return ChooseFormat(Format::kCsv, "csv"); }},
+    {"bom", '\0', nullptr,
+     "with --csv: a UTF-8 byte-order mark first, by which\n"
+     "spreadsheets such as Excel know the CSV for UTF-8",
+     [](const char*) {
+       options.bom = true;
+       return kGoOn;
+     }},
     {"json", '\0', nullptr, "JSON: the file, its layout and why, and the entries",
      [](const char*) { return ChooseFormat(Format::kJson, "json"); }},
     {"all", 'a', nullptr,
@@ -208,7 +216,11 @@ int main(int argc, char** argv) {
   if (optind == argc) return UsageError("no FILE given");
   if (options.request.converted && options.request.layout == LayoutChoice::k42)
     return UsageError("--converted shows a version 4.x file converted; not with --layout 42");
+  if (options.bom && options.format != Format::kCsv)
+    return UsageError("--bom marks CSV as UTF-8; it goes with --csv");
   if (options.request.converted) CaptureStartDate();
+  // The mark goes before the CSV's first byte, once, however many files it holds.
+  const std::string_view mark = options.bom ? "\xEF\xBB\xBF" : "";
 
   std::size_t unmatched = 0;
   const std::vector<std::string> names = OperandNames(argc, argv, optind, unmatched);
@@ -233,7 +245,7 @@ int main(int argc, char** argv) {
         if (several)
           csv_listings.push_back(std::move(listing));
         else
-          text = CsvText(listing);
+          text = std::string(mark) + CsvText(listing);
         break;
       case Format::kJson:
         text = !several ? JsonText(listing)
@@ -244,7 +256,7 @@ int main(int argc, char** argv) {
     if (!WriteOutput(text)) return 1;
   }
   std::string end;
-  if (!csv_listings.empty()) end = CsvTextOfFiles(csv_listings);
+  if (!csv_listings.empty()) end = std::string(mark) + CsvTextOfFiles(csv_listings);
   if (several && options.format == Format::kJson) end = shown == 0 ? "[]\n" : "\n]\n";
   if (!WriteOutput(end)) return 1;
   return all_shown ? 0 : 1;
