@@ -184,7 +184,8 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
     result.Add({.line = header.line, .rule = "the header names no \"entry\" column"});
   if (request.base == nullptr) {
     std::vector<std::string> named = header.fields;
-    if (file_column < named.size()) named.erase(named.begin() + static_cast<std::ptrdiff_t>(file_column));
+    if (file_column < named.size())
+      named.erase(named.begin() + static_cast<std::ptrdiff_t>(file_column));
     if (std::string rule = MissingFieldsRule(result.layout, named); !rule.empty())
       result.Add({.line = header.line, .rule = std::move(rule)});
   }

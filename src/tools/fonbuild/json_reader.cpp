@@ -351,8 +351,8 @@ struct Reader {
     ChooseLayout(document);
     const auto entries = document.find("entries");
     if (entries == document.end() || !entries->is_array()) {
-      result.Add(
-          {.path = root + "/entries", .rule = "missing or not an array: the document lists its entries"});
+      result.Add({.path = root + "/entries",
+                  .rule = "missing or not an array: the document lists its entries"});
       return;
     }
     if (entries->size() > EntryCount)
@@ -364,8 +364,9 @@ struct Reader {
     const auto unlisted = document.find("unlisted");
     if (unlisted == document.end()) return;
     if (!unlisted->is_array()) {
-      result.Add(
-          {.path = root + "/unlisted", .value = ShownValue(*unlisted), .rule = "not an array of entries"});
+      result.Add({.path = root + "/unlisted",
+                  .value = ShownValue(*unlisted),
+                  .rule = "not an array of entries"});
       return;
     }
     for (std::size_t i = 0; i < unlisted->size(); ++i)
