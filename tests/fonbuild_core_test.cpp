@@ -374,6 +374,14 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        {"in: /entries/0/Text0: a member its object names twice",
         "in: /entries/1/entry: a member its object names twice",
         "in: /entries: a member its object names twice"}},
+      {"JSON: an object of more members than any of fondump's",
+       [] {
+         std::string json = "{\"entries\": [{\"entry\": 1";
+         for (int i = 1; i < 70; ++i) json += ", \"m" + std::to_string(i) + "\": 0";
+         return json + "}]}";
+       }(),
+       {"in: /entries/0/m64: more than 64 members in one object, where fondump's have at most "
+        "17"}},
       {"JSON: a member twice under names that differ only in their escapes",
        R"({"entries": [], "ent\u0072ies": []})",
        {"in: /entries: a member its object names twice"}},
