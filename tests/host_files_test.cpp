@@ -403,7 +403,15 @@ TEST(Identity, AConversionUnderLibfaketimeCompletes) {
   ScratchFolder folder;
   folder.Put(kPhone);
   RunOptions options;
-  options.environment = {{"LD_PRELOAD", library}, {"FAKETIME", "@2026-03-01 12:00:00"}};
+  // A program built with AddressSanitizer (the sanitize preset) refuses to start when its
+  // runtime is not the first library, as a preloaded one comes before it: told not to check.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string asan_options =
+      (asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "") +
+      "verify_asan_link_order=0";
+  options.environment = {{"LD_PRELOAD", library},
+                         {"FAKETIME", "@2026-03-01 12:00:00"},
+                         {"ASAN_OPTIONS", asan_options}};
   RunResult run = RunFonconv(folder, {"phone"}, "y", options);
   EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD"));
   const Files after = folder.List();

@@ -40,4 +40,5 @@ named=$(grep -o '`[^`]*`' <<<"$section" | tr -d '`' || true)
 differ "docs/linux.md's list" "$packages" "$named"
 
 [ "$fail" = 0 ] || exit 1
-echo "debian/control and docs/linux.md name the $(wc -l <<<"$packages") packages of scripts/packages"
+echo "debian/control and docs/linux.md name the $(wc -l <<<"$packages") packages of" \
+  "scripts/packages"

@@ -6,9 +6,9 @@
 #                   console's bytes, the new file and the backup
 #   fonsample       fonsample --full's phonebook
 #   FILE FORMAT     fondump --all --layout 4x --FORMAT of FILE into a pipe (status 0), its
-#                   standard output and error together; FILE is sample (fonsample --full's phonebook) or noise
-#                   (200 entries of fixed pseudo-random bytes: every code page 437 character,
-#                   control characters and dates of every kind)
+#                   standard output and error together; FILE is sample (fonsample --full's
+#                   phonebook) or noise (200 entries of fixed pseudo-random bytes: every code
+#                   page 437 character, control characters and dates of every kind)
 # LINUX_BIN is the folder of the Linux programs (the default preset's build); without them the
 # comparison is skipped (status 77).
 set -eu
@@ -29,8 +29,8 @@ phonebook() {  # phonebook KIND NAME: the same file in both folders
   case $1 in
     sample) "$linux/fonsample" --full "$scratch/linux/$2" ;;
     noise)
-      LC_ALL=C awk 'BEGIN { srand(7); for (i = 0; i < 23600; i++) printf "%c", int(rand() * 256) }' \
-        >"$scratch/linux/$2" ;;
+      LC_ALL=C awk 'BEGIN { srand(7); for (i = 0; i < 23600; i++)
+                              printf "%c", int(rand() * 256) }' >"$scratch/linux/$2" ;;
     *) echo "same_as_linux.sh: no phonebook $1" >&2; exit 2 ;;
   esac
   cp "$scratch/linux/$2" "$scratch/windows/$2"
