@@ -96,6 +96,7 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/wide_path.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
+  set(FONBUILD_PLATFORM_SOURCES src/platform/windows/safe_file.cpp)  # fonbuild's safe write
   set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
 elseif(NOT EMSCRIPTEN)  # the page has no platform layer
   message(FATAL_ERROR "There is no platform layer for ${CMAKE_SYSTEM_NAME}: src/platform/ has "

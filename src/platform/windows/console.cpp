@@ -241,6 +241,6 @@ bool ConsoleReadKey(std::uint8_t& key) {
 // Command Prompt as its next command.
 void RestoreConsoleMode() {
   if (InterlockedExchange(&input_mode_changed, 0) == 0) return;
-  FlushConsoleInputBuffer(input);
   SetConsoleMode(input, saved_input_mode);
+  FlushConsoleInputBuffer(input);
 }

@@ -88,6 +88,10 @@ bool IsRootPath(const WidePath& path) {
 
 }  // namespace
 
+bool OpenFolderAtPath(const WidePath& path, Folder& folder) {
+  return OpenPath(path, folder);
+}
+
 bool JoinFolderPath(const Folder& folder, const char* name, WidePath& joined) {
   return JoinWidePath(PathOf(folder), name, joined);
 }

@@ -227,9 +227,13 @@ Placement PlaceNewFile(NewFile& file, const Folder& folder, const char* name,
   }
   placement = TakeFreeName(file);
   if (placement.outcome == PlaceOutcome::kPlaced || placement.outcome == PlaceOutcome::kTaken) {
-    // A second name of the backup.
-    if (replaced.backup != nullptr && JoinFolderPath(folder, replaced.backup, other_path))
+    // A second name of the backup; with no backup (fonbuild), the file replaced.
+    if (replaced.backup == nullptr) {
+      SetFileAttributesW(aside_path.chars, FILE_ATTRIBUTE_NORMAL);
+      SysDeleteFile(aside_path.chars);
+    } else if (JoinFolderPath(folder, replaced.backup, other_path)) {
       RemoveSecondName(aside_path.chars, other_path.chars);
+    }
   } else if (!SysMoveFile(aside_path.chars, path.chars)) {
     // The old file keeps its backup name; its private name stays for the next run.
   }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/pending_io_error.h"
 #include "platform/safe_file.h"
 #include "platform/process_start.h"
 #include "platform/tool_io.h"
@@ -248,7 +249,7 @@ int Write(const std::uint8_t* bytes) {
                    shown, shown);
       return 1;
     case WriteStatus::kFailed:
-      SystemError(options.output_shown, outcome.step, std::strerror(outcome.error));
+      SystemError(options.output_shown, outcome.step, IoErrorText(static_cast<std::uint16_t>(outcome.error)));
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());
