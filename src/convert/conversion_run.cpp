@@ -220,7 +220,8 @@ const OptionRow* OptionOf(std::string_view word, std::string_view& value, bool& 
       return &row;
     if (!row.value.empty() && word.size() > row.long_form.size() &&
         word.starts_with(row.long_form) && word[row.long_form.size()] == '=') {
-      value = word.substr(row.long_form.size() + 1);
+      value = word;
+      value.remove_prefix(row.long_form.size() + 1);  // not substr, whose range check links the C++ library into fonconv
       value_given = true;
       return &row;
     }
@@ -855,7 +856,7 @@ void ShowProgress(std::size_t done, std::string_view name) {
   // The name's end, where a long one differs from the next; a control character is shown as a
   // question mark, as it would act on the terminal.
   const std::size_t room = 1 + kProgressColumns - used;
-  if (name.size() > room) name = name.substr(name.size() - room);
+  if (name.size() > room) name.remove_prefix(name.size() - room);
   for (char c : name) {
     const auto byte = static_cast<std::uint8_t>(c);
     line[used++] = byte < 0x20 || byte == 0x7F ? '?' : c;
