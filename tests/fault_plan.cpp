@@ -4,8 +4,10 @@
 //   FONCONV_FAULT     a list of OPERATION:N:WHAT, separated by commas. OPERATION names a call
 //                     (the names below), N is its 1-based call in the run, and WHAT an error
 //                     name (EIO, ENOSPC, ...), "short" (a read or write of half the bytes asked
-//                     for) or "pause" (the process stops itself with SIGSTOP before the call, then
-//                     makes it as usual).
+//                     for), "pause" (the process stops itself with SIGSTOP before the call, then
+//                     makes it as usual) or "delay" (it waits 300 ms before the call, running, so
+//                     that a signal sent meanwhile meets it there; a SIGCONT, which would throw
+//                     away a stop signal sent while it is stopped, is not needed).
 //   FONCONV_CALL_LOG  a file to which the name of every call is appended, one a line; a sync
 //                     also says what it was of: "sync folder" or "sync file".
 //
@@ -18,6 +20,7 @@
 #include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -55,6 +58,7 @@ const char* const kOperationNames[kOperationCount] = {
     "sync",   "owner", "mode",   "rename", "link",  "unlink", "close", "check", "exchange", "lock"};
 constexpr int kShort = -1;
 constexpr int kPause = -2;
+constexpr int kDelay = -3;
 
 struct Fault {
   int operation = -1;
@@ -79,7 +83,8 @@ int ErrorNamed(const char* name) {
                  {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR}, {"EBADF", EBADF},   {"EINVAL", EINVAL},
                  {"ENOSYS", ENOSYS}, {"EXDEV", EXDEV},   {"EPERM", EPERM},   {"EEXIST", EEXIST},
                  {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"EINTR", EINTR},   {"EOPNOTSUPP", EOPNOTSUPP},
-                 {"EWOULDBLOCK", EWOULDBLOCK}, {"short", kShort}, {"pause", kPause}};
+                 {"EWOULDBLOCK", EWOULDBLOCK}, {"short", kShort}, {"pause", kPause},
+                 {"delay", kDelay}};
   for (const auto& e : kErrors)
     if (std::strcmp(e.name, name) == 0) return e.value;
   return EIO;
@@ -141,6 +146,12 @@ int Planned(Operation operation, const char* detail = nullptr) {
     if (fault.operation != operation || fault.call != call) continue;
     if (fault.what == kPause) {
       raise(SIGSTOP);
+      return 0;
+    }
+    if (fault.what == kDelay) {
+      timespec wait{0, 300 * 1000 * 1000};
+      while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+      }
       return 0;
     }
     return fault.what;

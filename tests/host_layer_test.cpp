@@ -60,10 +60,10 @@ void Send(pid_t pid, int signal_number, Sent how) {
 // Every signal of the one list (those that end a process, the real-time ones among them), the
 // break, the terminal's stop signals and the continue signal, which has a handler.
 std::vector<int> HeldByThePolicy() {
-  std::vector<int> held = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
-                           SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
-                           SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS,  SIGTSTP,
-                           SIGTTIN, SIGTTOU,   SIGCONT};
+  std::vector<int> held = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                           SIGBUS,  SIGFPE,    SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM,
+                           SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+                           SIGPWR,  SIGSYS,    SIGTSTP, SIGTTIN,   SIGTTOU, SIGCONT};
   for (int n = SIGRTMIN; n <= SIGRTMAX; ++n) held.push_back(n);
   return held;
 }
@@ -79,9 +79,10 @@ std::string Name(int signal_number) {
 // kernel's record shows every signal of the policy blocked, the files end whole, and then the
 // signal acts as it would have: a request to end ends the run with its status before the lines
 // that tell the file work; the break is acted on at the line that says the conversion is
-// complete ("^C", status 255); a stop stops the run only once the files are whole.
+// complete ("^C", status 255). A stop signal sent here is thrown away by the SIGCONT that
+// continues the pause (AStopInABatchLeavesNoFileBetweenTwoStates shows when one acts).
 TEST(SignalPolicy, EverySignalWaitsWhileTheFilesAreBetweenTwoStates) {
-  const char* const pauses[] = {"link:1:pause", "sync:1:pause", "create:1:pause",
+  const char* const pauses[] = {"link:1:pause",    "sync:1:pause", "create:1:pause",
                                 "write:100:pause", "sync:3:pause", "close:3:pause"};
   struct Row {
     int signal_number;
@@ -126,7 +127,7 @@ TEST(SignalPolicy, EverySignalWaitsWhileTheFilesAreBetweenTwoStates) {
     if (stop) {
       EXPECT_EQ(run.output, Complete("PHONE.FON", "PHONE.OLD")) << what;
       EXPECT_EQ(run.status, 0) << what;
-      // A process group without a shell drops the stop; one with it stops once whole.
+      // Should it stop all the same, the files are whole by then.
       if (stops > 1) {
         EXPECT_EQ(when_stopped_again, kConverted) << what;
       }
@@ -170,16 +171,20 @@ struct ShellRun {
   int status = -1;
 };
 ShellRun Shell(const ScratchFolder& folder, const std::string& command) {
-  const std::string line = "cd '" + folder.path() + "' && fonconv='" FONCONV_BINARY
-                           "' fondump='" FONDUMP_BINARY "' fonsample='" FONSAMPLE_BINARY
-                           "' fonbuild='" FONBUILD_BINARY "'; export LC_ALL=C; " + command;
+  const std::string line = "cd '" + folder.path() +
+                           "' && fonconv='" FONCONV_BINARY "' fondump='" FONDUMP_BINARY
+                           "' fonsample='" FONSAMPLE_BINARY "' fonbuild='" FONBUILD_BINARY
+                           "'; export LC_ALL=C; " +
+                           command;
   ShellRun run;
   FILE* pipe = popen(line.c_str(), "r");
   char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, n);
+  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    run.output.append(buffer, n);
   const int wait_status = pclose(pipe);
-  run.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status)
-                                      : 128 + (WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0);
+  run.status = WIFEXITED(wait_status)
+                   ? WEXITSTATUS(wait_status)
+                   : 128 + (WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0);
   return run;
 }
 
@@ -190,21 +195,21 @@ struct Product {
   const char* arguments;
 };
 const Product kProducts[] = {
-    {"fondump", "-q s.fon"},       {"fondump", "-q --json s.fon"}, {"fondump", "-q --csv s.fon"},
-    {"fonsample", "-"},            {"fonbuild", "in.json -o -"},  {"fonconv", "--version"},
-    {"fonconv", "--help"},         {"fondump", "--version"},      {"fonsample", "--help"},
+    {"fondump", "-q s.fon"}, {"fondump", "-q --json s.fon"}, {"fondump", "-q --csv s.fon"},
+    {"fonsample", "-"},      {"fonbuild", "in.json -o -"},   {"fonconv", "--version"},
+    {"fonconv", "--help"},   {"fondump", "--version"},       {"fonsample", "--help"},
 };
 
 class ClosedOutput : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(Shell(folder_, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status,
-              0);
+    ASSERT_EQ(
+        Shell(folder_, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status, 0);
   }
   // `into`: the redirection of standard output, after 2>&1 sends standard error to the test.
   ShellRun Run(const Product& product, const std::string& into) {
-    return Shell(folder_, std::string("$") + product.program + " " + product.arguments + " 2>&1 " +
-                              into);
+    return Shell(folder_,
+                 std::string("$") + product.program + " " + product.arguments + " 2>&1 " + into);
   }
   ScratchFolder folder_;
 };
@@ -223,8 +228,8 @@ TEST_F(ClosedOutput, AProductThatCannotBeWrittenIsAnErrorInEveryProgram) {
   };
   for (const Product& product : kProducts) {
     for (const auto& output : outputs) {
-      const std::string what = std::string(product.program) + " " + product.arguments + " " +
-                               output.into;
+      const std::string what =
+          std::string(product.program) + " " + product.arguments + " " + output.into;
       const ShellRun run = Run(product, output.into);
       EXPECT_EQ(run.output,
                 std::string(product.program) + ": writing standard output: " + output.reason + "\n")
@@ -248,9 +253,8 @@ TEST_F(ClosedOutput, AReaderThatIsGoneIsAnErrorNotASignal) {
     options.output_closed = true;
     std::vector<std::string> args;
     std::istringstream words(product.arguments);
-    for (std::string word; words >> word;) args.push_back(word == "s.fon" || word == "in.json"
-                                                              ? folder_.path() + "/" + word
-                                                              : word);
+    for (std::string word; words >> word;)
+      args.push_back(word == "s.fon" || word == "in.json" ? folder_.path() + "/" + word : word);
     const RunResult run = RunFonconv(folder_, args, "", options);
     EXPECT_EQ(run.errors, std::string(product.program) + ": writing standard output: Broken pipe\n")
         << what;
@@ -258,7 +262,8 @@ TEST_F(ClosedOutput, AReaderThatIsGoneIsAnErrorNotASignal) {
   }
   // A listing far longer than a pipe holds, cut by its reader.
   const ShellRun cut = Shell(
-      folder_, "($fondump -q --json --all s.fon 2>err; echo $? >st) | head -c 10 >/dev/null; cat st err");
+      folder_,
+      "($fondump -q --json --all s.fon 2>err; echo $? >st) | head -c 10 >/dev/null; cat st err");
   EXPECT_EQ(cut.output, "1\nfondump: writing standard output: Broken pipe\n");
 }
 
@@ -279,8 +284,8 @@ TEST_F(ClosedOutput, WithStandardErrorClosedTheStatusStillTells) {
   for (const char* into : {">/dev/full 2>&-", ">&- 2>&-"}) {
     std::filesystem::remove(folder_.path() + "/PHONE.OLD");
     folder_.Put(kPhone);
-    const ShellRun run = Shell(folder_, std::string("printf y | $fonconv phone ") + into +
-                                            "; echo $? >status");
+    const ShellRun run =
+        Shell(folder_, std::string("printf y | $fonconv phone ") + into + "; echo $? >status");
     EXPECT_EQ(ReadFileBytes(folder_.path() + "/status"), "0\n") << into;
     EXPECT_EQ(ReadFileBytes(folder_.path() + "/PHONE.FON"), NewFile()) << into;
     EXPECT_EQ(ReadFileBytes(folder_.path() + "/PHONE.OLD"), kOldFile) << into;
@@ -292,7 +297,8 @@ TEST_F(ClosedOutput, WithStandardErrorClosedTheStatusStillTells) {
 // left: the old file or the whole new one bears the name.
 TEST(SignalPolicy, FonbuildLeavesNoTemporaryFileOnAnyEndingSignal) {
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status, 0);
+  ASSERT_EQ(Shell(folder, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json").status,
+            0);
   const std::string made = ReadFileBytes(folder.path() + "/s.fon");
   const std::string log = folder.path() + "/calls.log";
   RunOptions logged;
@@ -306,9 +312,9 @@ TEST(SignalPolicy, FonbuildLeavesNoTemporaryFileOnAnyEndingSignal) {
     std::vector<std::string> operations;
     for (std::string line; std::getline(lines, line);) {
       operations.push_back(line.substr(0, line.find(' ')));
-      calls.push_back(operations.back() + ":" +
-                      std::to_string(std::count(operations.begin(), operations.end(),
-                                                operations.back())));
+      calls.push_back(
+          operations.back() + ":" +
+          std::to_string(std::count(operations.begin(), operations.end(), operations.back())));
     }
   }
   std::remove(log.c_str());
@@ -316,9 +322,9 @@ TEST(SignalPolicy, FonbuildLeavesNoTemporaryFileOnAnyEndingSignal) {
   const struct {
     int signal_number;
     Sent how;
-  } rows[] = {{SIGINT, Sent::kKill},     {SIGPWR, Sent::kKill},   {SIGIO, Sent::kKill},
-              {SIGSTKFLT, Sent::kKill},  {SIGRTMIN, Sent::kKill}, {SIGRTMAX, Sent::kKill},
-              {SIGSEGV, Sent::kQueue},   {SIGABRT, Sent::kThread}, {SIGBUS, Sent::kKill}};
+  } rows[] = {{SIGINT, Sent::kKill},    {SIGPWR, Sent::kKill},    {SIGIO, Sent::kKill},
+              {SIGSTKFLT, Sent::kKill}, {SIGRTMIN, Sent::kKill},  {SIGRTMAX, Sent::kKill},
+              {SIGSEGV, Sent::kQueue},  {SIGABRT, Sent::kThread}, {SIGBUS, Sent::kKill}};
   for (const auto& row : rows) {
     for (const std::string& call : calls) {
       const std::string what = Name(row.signal_number) + " at " + call;
@@ -326,10 +332,19 @@ TEST(SignalPolicy, FonbuildLeavesNoTemporaryFileOnAnyEndingSignal) {
       RunOptions options;
       options.binary = FONBUILD_FAULTY_BINARY;
       options.fault = call + ":pause";
-      options.on_stop = [&](pid_t child) { Send(child, row.signal_number, row.how); };
+      std::uint64_t blocked = 0;
+      options.on_stop = [&](pid_t child) {
+        blocked = BlockedSignals(child);
+        Send(child, row.signal_number, row.how);
+      };
       const RunResult run =
           RunFonconv(folder, {"--force", "in.json", "-o", "out.fon"}, "", options);
       EXPECT_EQ(run.status, 128 + row.signal_number) << what;
+      // While the temporary file exists (its write and sync) every signal of the policy waits.
+      if (call == "write:1" || call.rfind("sync", 0) == 0) {
+        for (int held : HeldByThePolicy())
+          EXPECT_TRUE(Blocked(blocked, held)) << what << ": " << Name(held) << " not blocked";
+      }
       const std::string out = ReadFileBytes(folder.path() + "/out.fon");
       EXPECT_TRUE(out == "old" || out == made) << what << ": " << out.size() << " bytes";
       const Files files = folder.List();
@@ -438,16 +453,34 @@ TEST(CompanionSeam, AFailedReadOrWriteOfACompanionIsReportedAndLeavesNoPart) {
     std::vector<std::string> args;
     std::string fault, errors;
   } rows[] = {
-      {FONDUMP_FAULTY_BINARY, {"-q", "s.fon"}, "read:1:EIO", "fondump: s.fon: Input/output error\n"},
-      {FONDUMP_FAULTY_BINARY, {"-q", "s.fon"}, "open:1:EACCES",
+      {FONDUMP_FAULTY_BINARY,
+       {"-q", "s.fon"},
+       "read:1:EIO",
+       "fondump: s.fon: Input/output error\n"},
+      {FONDUMP_FAULTY_BINARY,
+       {"-q", "s.fon"},
+       "open:1:EACCES",
        "fondump: s.fon: Permission denied\n"},
-      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "create:1:EACCES", "fonsample: new.fon: Permission denied\n"},
-      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "write:1:ENOSPC",
+      {FONSAMPLE_FAULTY_BINARY,
+       {"new.fon"},
+       "create:1:EACCES",
+       "fonsample: new.fon: Permission denied\n"},
+      {FONSAMPLE_FAULTY_BINARY,
+       {"new.fon"},
+       "write:1:ENOSPC",
        "fonsample: new.fon: No space left on device\n"},
-      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "write:1:short,write:2:EIO",
+      {FONSAMPLE_FAULTY_BINARY,
+       {"new.fon"},
+       "write:1:short,write:2:EIO",
        "fonsample: new.fon: Input/output error\n"},
-      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "sync:1:EIO", "fonsample: new.fon: Input/output error\n"},
-      {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "close:1:EIO", "fonsample: new.fon: Input/output error\n"},
+      {FONSAMPLE_FAULTY_BINARY,
+       {"new.fon"},
+       "sync:1:EIO",
+       "fonsample: new.fon: Input/output error\n"},
+      {FONSAMPLE_FAULTY_BINARY,
+       {"new.fon"},
+       "close:1:EIO",
+       "fonsample: new.fon: Input/output error\n"},
       {FONSAMPLE_FAULTY_BINARY, {"new.fon"}, "write:1:short", ""},  // continued where it stopped
   };
   for (const auto& row : rows) {
@@ -508,8 +541,9 @@ TEST(Interrupted, ACallInterruptedBySignalIsMadeAgain) {
 #endif
   if (!StraceWorks()) GTEST_SKIP() << "strace cannot follow a program here";
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample --full s.fon && $fondump -q --json s.fon > in.json && "
-                          "$fondump -q --csv s.fon > ref.csv")
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample --full s.fon && $fondump -q --json s.fon > in.json && "
+                  "$fondump -q --csv s.fon > ref.csv")
                 .status,
             0);
   folder.Put({{"old.fon", kOldFile}, {"new.fon", NewFile()}});
@@ -545,4 +579,60 @@ TEST(Interrupted, ACallInterruptedBySignalIsMadeAgain) {
   }
   EXPECT_GT(runs, 12);
   std::printf("calls interrupted: %d\n", runs);
+}
+
+// In a batch the terminal's stop signals (Ctrl-Z, and a background job's TTIN and TTOU) wait
+// while a file is between two states. The test build waits, running, at a call of the second
+// file's window; the signal is sent once the kernel's record shows the hold (TERM blocked); the run
+// stops only once the files are in a state to stop in: each untouched, or converted with its
+// backup.
+TEST(SignalPolicy, AStopInABatchLeavesNoFileBetweenTwoStates) {
+  const char* const names[] = {"A.FON", "B.FON", "C.FON"};
+  int stopped_runs = 0;
+  for (int n : {SIGTSTP, SIGTTIN, SIGTTOU}) {
+    for (const char* delay : {"link:2:delay", "write:300:delay", "sync:6:delay"}) {
+      const std::string what = Name(n) + " at " + delay;
+      ScratchFolder folder;
+      for (const char* name : names) folder.Put({{name, kOldFile}});
+      RunOptions options;
+      options.binary = FONCONV_FAULTY_BINARY;
+      options.fault = delay;
+      options.when_printed = "convert B.FON";
+      bool sent = false;
+      options.then = [&](pid_t child) {
+        for (int tries = 0; tries < 200 && !sent; ++tries) {
+          if (Blocked(BlockedSignals(child), SIGTERM)) {  // in the window
+            kill(child, n);
+            sent = true;
+          } else {
+            usleep(2000);
+          }
+        }
+      };
+      int stops = 0;
+      bool sound = true;
+      options.on_stop = [&](pid_t) {
+        ++stops;
+        const Files files = folder.List();
+        for (const char* name : names) {
+          std::string backup = name;
+          backup.replace(backup.size() - 3, 3, "OLD");
+          const bool untouched = files.at(name) == kOldFile && files.count(backup) == 0;
+          const bool whole = files.at(name) == NewFile() && files.count(backup) == 1 &&
+                             files.at(backup) == kOldFile;
+          sound = sound && (untouched || whole);
+        }
+      };
+      const RunResult run = RunFonconv(folder, {"-y", "a", "b", "c"}, "", options);
+      EXPECT_TRUE(sent) << what << ": the hold was never seen";
+      EXPECT_EQ(run.status, 0) << what;
+      EXPECT_TRUE(sound) << what << ": a file between two states while stopped";
+      for (const char* name : names)
+        EXPECT_TRUE(ReadFileBytes(folder.path() + "/" + name) == NewFile()) << what << " " << name;
+      stopped_runs += stops > 0;
+    }
+  }
+  // A process group without a parent in its session (an orphaned one) drops these signals.
+  if (stopped_runs == 0)
+    std::printf("the stop signals were dropped: the process group is orphaned\n");
 }

@@ -84,6 +84,16 @@
     return value === null || value === undefined ? '' : typeof value === 'number' ? String(value) : showControls(value);
   }
 
+  // A field's kind in plain words, by its type in the module's field table: the column
+  // heading a person reads first, over the field's name.
+  const FieldKindWords = { text: 'Text', 'date-text': 'Date text', date: 'Date', word: 'Number', long: 'Number',
+    ulong: 'Number', byte: 'Small number', letter: 'Letter' };
+  function plainKind(name) {
+    if (name === 'entry') return 'Entry';
+    const field = [...core.fields['4x'], ...core.fields['42']].find((candidate) => candidate.name === name);
+    return (field && FieldKindWords[field.type]) || name;
+  }
+
   // The field of the original that a converted field is made from, where its name changes
   // (the module's field table says which), or undefined.
   function convertedFrom(name) {
@@ -138,7 +148,15 @@
     for (const name of names) {
       const cell = document.createElement('th');
       cell.scope = 'col';
-      cell.textContent = name;
+      // The kind of field in plain words, its name below (the name fondump and fonbuild use).
+      const plain = document.createElement('span');
+      plain.className = 'plain-name';
+      plain.textContent = plainKind(name);
+      const technical = document.createElement('span');
+      // The entry's number needs no second name.
+      technical.className = name === 'entry' ? 'field-name visually-hidden' : 'field-name';
+      technical.textContent = name;
+      cell.append(plain, technical);
       head.append(cell);
     }
     // A new table starts at its left and top, whatever the last one was scrolled to.

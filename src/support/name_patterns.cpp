@@ -17,7 +17,7 @@ namespace {
 struct Match {
   Text255 name;
   Text255 upper;
-  std::size_t disk_at;  // in disk_names
+  std::size_t disk_at = 0;  // in disk_names
 };
 Match matches[kMostPatternMatches];
 Match* order[kMostPatternMatches];

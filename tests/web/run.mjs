@@ -359,7 +359,8 @@ function readTable(page, selector) {
     const cellText = (cell) => [...cell.childNodes].filter((node) => !(node.classList && node.classList.contains('visually-hidden')))
       .map((node) => node.textContent).join('');
     return {
-      names: table.tHead ? [...table.tHead.rows[0].cells].map(cellText) : [],
+      // A heading's field name, under its plain words.
+      names: table.tHead ? [...table.tHead.rows[0].cells].map((cell) => cell.querySelector('.field-name').textContent) : [],
       rows: table.tBodies.length ? [...table.tBodies[0].rows].map((row) => [...row.cells].map(cellText)) : [],
     };
   });
@@ -446,6 +447,9 @@ test('the table and the details are what fondump --json lists and notes', async 
     await openFile(page, file);
     const json = JSON.parse(fondump(file, '--json').out);
     sameJson(await readTable(page, '#entries-table'), expectedTable(json), 'the table');
+    // Each heading in plain words first: no field's name alone in view.
+    const plain = await page.$$eval('#entries-table thead th .plain-name', (cells) => cells.map((cell) => cell.textContent));
+    check(plain.every((words) => /^(Entry|Text|Date text|Date|Number|Small number|Code|Letter)$/.test(words)), `the headings: ${plain.join(', ')}`);
     const details = await page.$$eval('#details-list li', (items) => items.map((item) => item.textContent));
     check(details.includes(asReadable(json.layout_note)), `the details say how the layout was told: ${details.join(' | ')}`);
     for (const note of fondumpNotes(file).filter((line) => !line.startsWith('looks like')))
@@ -839,7 +843,9 @@ test('500 files: progress shown and announced, the button disabled while busy, t
   check(Object.keys(inside).length === 1000, `${Object.keys(inside).length} files in the zip`);
   sameBytes(inside['G001.FON'], fonconv(paths[1], 'G001.FON').converted, 'G001.FON in the zip');
   sameBytes(inside['G498.OLD'], sample, 'G498.OLD in the zip');
-  console.log(`figure: in ${b.name}, 500 files: the longest task ${opening.toFixed(0)} ms opening them, ${converting.toFixed(0)} ms converting them`);
+  const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
+  console.log(`figure: in ${b.name}, 500 files: the longest task ${opening.toFixed(0)} ms opening them, ${converting.toFixed(0)} ms converting them` +
+    (heap ? `; the page's heap ${(heap / 1e6).toFixed(0)} MB once zipped` : ''));
   await closePage(page);
 });
 

@@ -17,9 +17,9 @@ volatile sig_atomic_t break_requested = 0;
 // limits, power), and the fault signals (4 to 8, 11 and 31), which the system raises for a
 // fault of the program itself and any other process may send. SIGPIPE and SIGXFSZ end no
 // program here: they are ignored from the start.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
-                                  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2,   SIGALRM, SIGTERM, SIGSTKFLT,
-                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,    SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGALRM, SIGTERM, SIGSTKFLT,
+                                  SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 // The fault signals among them.
 constexpr int kFaultSignals[] = {SIGILL, SIGTRAP, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS};
 // The terminal's stop signals (SIGSTOP, which no program can block, aside).
@@ -84,8 +84,7 @@ void CatchToEnd(int signal_number) {
 
 void ForEachEndingSignal(void (*act)(int signal_number)) {
   for (int signal_number : kEndingSignals) act(signal_number);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
-    act(signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) act(signal_number);
 }
 
 void HeldSignals(sigset_t& held) {

@@ -57,8 +57,8 @@ bool ReadWholeInput(const char* name, std::uint8_t* into, std::size_t room, std:
 }
 
 bool WriteStandardOutput(std::string_view bytes, std::string& reason) {
-  const int error = StandardOutputClosedAtStart() ? EBADF
-                                                  : WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+  const int error =
+      StandardOutputClosedAtStart() ? EBADF : WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
   if (error != 0) reason = std::strerror(error);
   return error == 0;
 }
@@ -70,8 +70,8 @@ void WriteStandardError(std::string_view text) {
 NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::string& reason) {
   // From the create until the file is whole or gone, a signal waits: it would leave a part.
   HoldTermination();
-  const int descriptor = SysCreateFile(AT_FDCWD, name,
-                                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int descriptor =
+      SysCreateFile(AT_FDCWD, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (descriptor < 0) {
     const int error = errno;
     ReleaseTermination();
@@ -85,8 +85,8 @@ NewFileResult CreateWholeFile(const char* name, std::string_view bytes, std::str
   if (error != 0) {
     // A file written in part is no whole file, and would stand in the way of the next try.
     if (SysUnlink(AT_FDCWD, name) != 0 && errno != ENOENT)
-      reason = std::string(std::strerror(error)) + " (and the part written could not be removed: " +
-               std::strerror(errno) + ")";
+      reason = std::string(std::strerror(error)) +
+               " (and the part written could not be removed: " + std::strerror(errno) + ")";
     else
       reason = std::strerror(error);
   }

@@ -453,8 +453,8 @@ std::vector<FieldChange> ChangesOf(const std::uint8_t* base, const std::uint8_t*
     std::size_t others = 0;
     for (std::size_t i = 0; i < EntrySize; ++i) others += !of_a_field[i] && before[i] != after[i];
     if (others > 0)
-      changes.push_back({.entry = e + 1,
-                         .after = std::to_string(others) + (others == 1 ? " byte" : " bytes")});
+      changes.push_back(
+          {.entry = e + 1, .after = std::to_string(others) + (others == 1 ? " byte" : " bytes")});
   }
   return changes;
 }
@@ -565,8 +565,7 @@ std::string EditEntryField(Layout layout, std::size_t number, std::string_view n
     return text.append(": no such field in this layout");
   }
   std::string rule;
-  if (SetField(*place, FieldInput{.text = std::string(value), .csv = true}, entry, rule))
-    return "";
+  if (SetField(*place, FieldInput{.text = std::string(value), .csv = true}, entry, rule)) return "";
   return ProblemText(file, {.entry = number,
                             .field = std::string(name),
                             .value = QuotedValue(value),
