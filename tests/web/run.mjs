@@ -1209,6 +1209,17 @@ async function walkStates(b, width, theme, shots) {
       fs.mkdirSync(shotDir, { recursive: true });
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
       await page.mouse.move(0, 0);
+      // From the top, once the page has painted again: a frame's sticky cells are then drawn
+      // where they stand.
+      await page.evaluate(() => new Promise((resolve) => {
+        window.scrollTo(0, 0);
+        for (const frame of document.querySelectorAll('.table-frame')) {
+          frame.style.display = 'none';
+          void frame.offsetHeight;
+          frame.style.display = '';
+        }
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }));
       await page.screenshot({ path: path.join(shotDir, `${name}-${width}-${theme}.png`), fullPage: true });
     }
   };
