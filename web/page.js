@@ -200,7 +200,8 @@
     frame.classList.toggle('scrolls', wide || frame.scrollHeight > frame.clientHeight + 1);
     frame.classList.toggle('more-left', wide && frame.scrollLeft > 1);
     frame.classList.toggle('more-right', wide && frame.scrollLeft + frame.clientWidth < frame.scrollWidth - 1);
-    const hint = frame.nextElementSibling;
+    // The hint follows the frame's box, which draws the shadow on the right.
+    const hint = frame.parentElement.nextElementSibling;
     if (hint && hint.classList.contains('scroll-hint')) hint.hidden = !wide;
   }
 
@@ -437,8 +438,8 @@
     const backupHolds = opened.edited ? 'the file as you edited it (the older 4.x kind)'
       : opened.builtFrom ? `the phonebook built from ${opened.builtFrom}` : 'the original, unchanged';
     $('result-note').textContent =
-      `Download both files. The converted phonebook is ${opened.phoneName}; its backup ${opened.backupName} holds ` +
-      `${backupHolds}, as fonconv names them.`;
+      `Download both files, named as fonconv names them: the converted phonebook is ${opened.phoneName}; ` +
+      `its backup ${opened.backupName} holds ${backupHolds}.`;
     $('result-keep').textContent = opened.phoneName === opened.name
       ? `Put the converted ${opened.phoneName} where the old one was, and keep ${opened.backupName} beside it.`
       : `The file opened is named ${opened.name}: fonconv converts a file named ${opened.phoneName}, ` +
@@ -922,7 +923,8 @@
       : `${count(convertible, 'phonebook', 'phonebooks')} of the older 4.x kind to convert; ` +
         (convertible === items.length ? 'that is all of them.' : `${count(items.length - convertible, 'file is', 'files are')} left as they are.`);
     $('convert-all-button').textContent = convertible === 0 ? 'Convert all'
-      : convertible === 1 ? 'Convert the phonebook' : `Convert all ${count(convertible, 'phonebook', 'phonebooks')}`;
+      : convertible === 1 ? 'Convert the phonebook' : convertible === 2 ? 'Convert both phonebooks'
+        : `Convert all ${count(convertible, 'phonebook', 'phonebooks')}`;
     $('convert-all-button').disabled = convertible === 0;
     $('many-month').value = $('start-month').value;
     $('zip-result').hidden = true;

@@ -685,6 +685,25 @@ test('the converted entries mark what the conversion changed, with a legend', as
     // What the screen reader hears of a lost field: lost, not changed.
     const words = await page.$$eval('#preview-table td.change-lost .change-words', (spans) => spans.map((span) => span.textContent));
     check(words.every((said) => / \(lost: .+ (is not a date|gives no letter)/.test(said)), `the words of a lost field: ${words.slice(0, 3).join(' | ')}`);
+    // A mark looks as the legend shows it (the lost one in the colour of a problem), and it
+    // leaves its line as it was: the marked cell's text stands level with its entry's number.
+    const look = await page.evaluate(() => {
+      const colour = (element) => getComputedStyle(element, '::after').color;
+      const top = (element) => {
+        const range = document.createRange();
+        range.selectNodeContents(element.firstChild);
+        return range.getBoundingClientRect().top;
+      };
+      const lost = document.querySelector('#preview-table td.change-lost');
+      return {
+        lost: lost ? colour(lost) : null, legend: colour(document.querySelector('#legend .change-lost')),
+        changed: colour(document.querySelector('#preview-table td.change-letter')),
+        offsets: [...document.querySelectorAll('#preview-table td.changed:not(.change-lost)')]
+          .map((cell) => Math.abs(top(cell) - top(cell.parentElement.cells[0]))),
+      };
+    });
+    check(look.lost === null || (look.lost === look.legend && look.lost !== look.changed), `the lost mark's colour: ${JSON.stringify(look)}`);
+    check(Math.max(...look.offsets) <= 1, `a marked cell's text stands level with its row's: ${Math.max(...look.offsets)} pixels off`);
   });
   await closePage(page);
 });
@@ -748,19 +767,23 @@ test('at 375 pixels the entry number stays in view and the table shows that it s
     const result = await page.$eval(table, async (element) => {
       const box = element.closest('.table-frame');
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
-      const before = { more: box.classList.contains('more-right'), hint: !box.nextElementSibling.hidden };
+      // The shadow on the right is drawn by the frame's box, over the sticky headings.
+      const shade = () => getComputedStyle(box.parentElement, '::after').opacity;
+      const before = { more: box.classList.contains('more-right'), hint: !box.parentElement.nextElementSibling.hidden, shade: shade() };
       box.scrollLeft = box.scrollWidth;
       await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      const shadeAfter = shade();
       const cell = element.tBodies[0].rows[0].cells[0];
       return {
         before, scrolled: box.scrollLeft, left: cell.getBoundingClientRect().left - box.getBoundingClientRect().left,
         moreLeft: box.classList.contains('more-left'), moreRight: box.classList.contains('more-right'), number: cell.textContent,
+        shadeAfter,
       };
     });
-    check(result.before.more && result.before.hint, `${frame}: the frame shows it scrolls (${JSON.stringify(result.before)})`);
+    check(result.before.more && result.before.hint && result.before.shade === '1', `${frame}: the frame shows it scrolls (${JSON.stringify(result.before)})`);
     check(result.scrolled > 100, 'the table scrolled sideways');
     check(Math.abs(result.left) <= 2 && result.number === '1', `the entry number stays at the left: ${JSON.stringify(result)}`);
-    check(result.moreLeft && !result.moreRight, `the shadow moved to the left: ${JSON.stringify(result)}`);
+    check(result.moreLeft && !result.moreRight && result.shadeAfter === '0', `the shadow moved to the left: ${JSON.stringify(result)}`);
   });
   await closePage(page);
 });
@@ -1195,6 +1218,58 @@ test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad
   await closePage(page);
 });
 
+// Each table in view shows what it holds where it stands: the screen is the same after the
+// browser has been made to lay the frame out and paint it again. (Chromium once left a frame's
+// sticky cells, the entry numbers and the headings, blank or where they stood before the page
+// above the frame changed height.) In Chromium only: Firefox places text at fractions of a
+// pixel, which a second layout may round otherwise.
+async function paintedInPlace(page, where) {
+  if (page.b.name !== 'chromium') return;
+  const count = await page.$$eval('.table-frame', (frames) => frames.length);
+  for (let i = 0; i < count; ++i) {
+    const inView = await page.evaluate(async (n) => {
+      const frame = document.querySelectorAll('.table-frame')[n];
+      if (frame.getClientRects().length === 0 || !frame.querySelector('tbody tr')) return false;
+      frame.scrollIntoView({ block: 'start' });
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+      return true;
+    }, i);
+    if (!inView) continue;
+    const before = await page.screenshot({ captureBeyondViewport: false });
+    await page.evaluate(async (n) => {
+      const frame = document.querySelectorAll('.table-frame')[n];
+      const { scrollLeft, scrollTop } = frame;
+      frame.style.display = 'none';
+      void frame.offsetHeight;
+      frame.style.display = '';
+      Object.assign(frame, { scrollLeft, scrollTop });
+      frame.scrollIntoView({ block: 'start' });
+      await new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+    }, i);
+    const after = await page.screenshot({ captureBeyondViewport: false });
+    const caption = await page.evaluate((n) => document.querySelectorAll('.table-frame')[n].querySelector('caption')?.textContent, i);
+    // A few pixels of a rounded corner may be smoothed otherwise; a cell drawn elsewhere is hundreds.
+    const differing = await page.evaluate(async (...shots) => {
+      const pixels = await Promise.all(shots.map(async (base64) => {
+        const image = new Image();
+        image.src = `data:image/png;base64,${base64}`;
+        await image.decode();
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        return context.getImageData(0, 0, image.width, image.height).data;
+      }));
+      let count = 0;
+      for (let i = 0; i < pixels[0].length; i += 4) {
+        if (Math.max(...[0, 1, 2].map((c) => Math.abs(pixels[0][i + c] - pixels[1][i + c]))) > 24) ++count;
+      }
+      return count;
+    }, Buffer.from(before).toString('base64'), Buffer.from(after).toString('base64'));
+    check(differing <= 20, `${where}: the table "${caption}" is painted where it stands (${differing} pixels differ once it is painted again)`);
+  }
+  await page.evaluate(() => window.scrollTo(0, 0));
+}
+
 // The page's states, each reached as a person reaches it and checked, with axe-core in each,
 // no sideways scrolling of the page, and a screenshot of each at 375 and 1280 pixels.
 async function walkStates(b, width, theme, shots) {
@@ -1205,19 +1280,13 @@ async function walkStates(b, width, theme, shots) {
     const overflow = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
     check(overflow <= 0, `${name}: the page is ${overflow} pixels too wide`);
     await noAxeFindings(page, `${name} (${where})`);
+    await page.evaluate(() => document.activeElement && document.activeElement.blur());
+    await page.mouse.move(0, 0);
+    await paintedInPlace(page, `${name} (${where})`);
     if (shots) {
       fs.mkdirSync(shotDir, { recursive: true });
-      await page.evaluate(() => document.activeElement && document.activeElement.blur());
-      await page.mouse.move(0, 0);
-      // From the top, once the page has painted again: a frame's sticky cells are then drawn
-      // where they stand.
       await page.evaluate(() => new Promise((resolve) => {
         window.scrollTo(0, 0);
-        for (const frame of document.querySelectorAll('.table-frame')) {
-          frame.style.display = 'none';
-          void frame.offsetHeight;
-          frame.style.display = '';
-        }
         requestAnimationFrame(() => requestAnimationFrame(resolve));
       }));
       await page.screenshot({ path: path.join(shotDir, `${name}-${width}-${theme}.png`), fullPage: true });
