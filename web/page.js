@@ -300,6 +300,7 @@
       problem: refused ? first.problem : '',
       notes: core.listing({ layout }).notes,
       layoutNote: listing.layout_note,
+      usedNumbers: listing.entries.map((entry) => entry.entry),
       losses: core.losses(),
       phoneName: core.phoneFileName() || item.name,
       backupName: core.backupName() || `${item.name}.OLD`,
@@ -699,7 +700,13 @@
       row.className = 'edit-field';
       const label = document.createElement('label');
       label.htmlFor = `edit-${name}`;
-      label.textContent = name;
+      // The field's kind in plain words, its name beside it, as the table's headings give them.
+      const kind = document.createElement('span');
+      kind.textContent = plainKind(name);
+      const technical = document.createElement('span');
+      technical.className = 'field-name';
+      technical.textContent = ` ${name}`;
+      label.append(kind, technical);
       const input = document.createElement('input');
       input.type = 'text';
       input.id = `edit-${name}`;
@@ -860,6 +867,17 @@
     }
   }
 
+  // What "Convert all" does with a file it converts, and how many of its entries in use lose
+  // their date or letter: "Will be converted to G.FON, with the backup G.OLD; 28 entries lose
+  // their date or letter", "Converted to ..." once it is.
+  function fateWords(item, done) {
+    const lost = lossesAmong(item.losses, item.usedNumbers || []).entries.size;
+    const words = `${done ? 'Converted' : 'Will be converted'} to ${item.phoneName}, with the backup ${item.backupName}`;
+    if (lost === 0) return words;
+    return `${words}; ${count(lost, 'entry', 'entries')} ${done ? 'lost' : lost === 1 ? 'loses' : 'lose'} ` +
+      `${lost === 1 ? 'its' : 'their'} date or letter`;
+  }
+
   async function showMany(items, mine) {
     opened = null;
     batch = { items, zip: null };
@@ -890,7 +908,7 @@
         ? `, ${count(item.used, 'entry', 'entries')} used` : item.kind === 'not-a-phonebook'
           ? ` (${count(item.size, 'byte', 'bytes')})` : '');
       const fate = row.insertCell();
-      fate.textContent = item.skip ? `Not converted: ${item.skip}.` : `Will be converted to ${item.phoneName}, with the backup ${item.backupName}`;
+      fate.textContent = item.skip ? `Not converted: ${item.skip}.` : fateWords(item, false);
       item.fateCell = fate;
       row.classList.toggle('skipped', item.skip !== '');
     }
@@ -967,7 +985,7 @@
       load(item);
       add(zipPath(item, item.phoneName), core.convert());
       add(zipPath(item, item.backupName), new Uint8Array(await item.file.arrayBuffer()));
-      item.fateCell.textContent = `Converted to ${item.phoneName}, with the backup ${item.backupName}`;
+      item.fateCell.textContent = fateWords(item, true);
       done.push(item);
     }, (count_) => {
       showProgress('many-progress', 'Converting', count_, todo.length);
@@ -1152,7 +1170,7 @@
         batch.zip = null;
         $('zip-result').hidden = true;
         for (const item of batch.items) if (!item.skip)
-          item.fateCell.textContent = `Will be converted to ${item.phoneName}, with the backup ${item.backupName}`;
+          item.fateCell.textContent = fateWords(item, false);
         setState('many');
       }
     });
