@@ -614,6 +614,7 @@
     for (const file of files) {
       if (files.length > 1 && performance.now() - since > 50) {
         showProgress('start-progress', 'Reading', read.length, files.length);
+        say($('start-progress').textContent);
         since = performance.now();
       }
       try {
@@ -882,8 +883,10 @@
     opened = null;
     batch = { items, zip: null };
     const readable = items.filter((item) => item.firstBytes);
-    if (!(await inSteps(readable, (item) => load(item),
-      (done) => showProgress('start-progress', 'Looking at', done, readable.length), mine))) return;
+    if (!(await inSteps(readable, (item) => load(item), (done) => {
+      showProgress('start-progress', 'Looking at', done, readable.length);
+      say($('start-progress').textContent);
+    }, mine))) return;
     $('start-progress').hidden = true;
     $('start-progress-bar').hidden = true;
     // Every name the files hold in their folders, as fonconv finds them: in any letter case.
