@@ -137,3 +137,29 @@ TEST(FonbuildOnWindows, AFullDiskAtTheWriteIsToldAndWritesNothing) {
                             "\nfonbuild: nothing was written to NEW.FON\n");
   EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}}));
 }
+
+// A disk that fills up during the write stores a part first: the rest is tried once more, so
+// that the reason told is the system's (ERROR_DISK_FULL), not a short write; where the rest
+// goes, the phonebook is whole.
+TEST(FonbuildOnWindows, APartWrittenIsFollowedByTheRest) {
+  const Listing listing = ListingOf(kOldFile);
+  struct Case {
+    const char* fault;
+    bool written;
+  };
+  for (const Case& c : {Case{"write:1:short,write:2:ERROR_DISK_FULL", false},
+                        Case{"write:1:short", true}}) {
+    ScratchFolder folder;
+    folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
+    const RunResult run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"}, c.fault);
+    if (c.written) {
+      EXPECT_EQ(run.status, 0) << c.fault << ": " << run.errors;
+      EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}}));
+    } else {
+      EXPECT_EQ(run.status, 1) << c.fault;
+      EXPECT_EQ(run.errors, "fonbuild: NEW.FON: writing: " + SystemText(ERROR_DISK_FULL) +
+                                "\nfonbuild: nothing was written to NEW.FON\n");
+      EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}, {"NEW.FON", kOld}}));
+    }
+  }
+}

@@ -32,6 +32,21 @@ WriteOutcome WithStatus(WriteStatus status) {
   return outcome;
 }
 
+// Writes all `size` bytes: where the system stored a part, the rest goes in a further write,
+// so that a disk that fills up is told in the system's own words (ERROR_DISK_FULL) rather than
+// as a short write. 0, or the system's code for the write that failed.
+DWORD WriteWhole(HANDLE handle, const std::uint8_t* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!SysWriteFile(handle, bytes + done, static_cast<DWORD>(size - done), &written))
+      return GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+    if (written == 0) return ERROR_WRITE_FAULT;  // no progress: no use trying again
+    done += written;
+  }
+  return 0;
+}
+
 WriteOutcome Finish(NewFile& file, Folder& folder, WriteOutcome outcome) {
   CloseNewFile(file, folder);
   TakePendingIoError();  // the file is written and flushed, or the outcome says why not
@@ -104,8 +119,9 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   CreateNewFile(file, folder, name, protection);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
     return Finish(file, folder, Failed("creating a temporary file in its folder", failure));
-  WriteRecord(file.file, bytes, size);
-  if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
+  if (const DWORD failure =
+          WriteWhole(reinterpret_cast<HANDLE>(file.file.descriptor), bytes, size);
+      failure != 0)
     return Finish(file, folder, Failed("writing", failure));
   FinishNewFile(file);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
