@@ -100,13 +100,16 @@ TEST(FonbuildOnWindows, AFailureAtAnyCallLeavesTheOldOutputOrTheNew) {
       ScratchFolder folder;
       folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
       const RunResult run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"}, fault);
-      Files after = folder.List();
-      // Known, and left to the replace's owner: when the old file, moved to its private name,
-      // cannot be removed once the new one has the name, it stays there, untold, and stands in
-      // the way of the next replace of NEW.FON.
-      if (fault == "unlink:1:ERROR_DISK_FULL" && after.count(".NEW.FON.fonconv-old.tmp") == 1 &&
-          after.at(".NEW.FON.fonconv-old.tmp") == kOld)
-        after.erase(".NEW.FON.fonconv-old.tmp");
+      const Files after = folder.List();
+      // The old file, moved to its private name, cannot be removed once the new one has the
+      // name: it stays, and is told (APrivateNameLeftBehindIsToldAndNamedNextTime).
+      if (fault == "unlink:1:ERROR_DISK_FULL") {
+        EXPECT_TRUE(after == (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile},
+                                    {".NEW.FON.fonconv-old.tmp", kOld}}));
+        EXPECT_EQ(run.status, 1);
+        ++replaced;
+        continue;
+      }
       const bool is_new = after == Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}};
       const bool is_old = after == Files{{"phone.json", listing.json}, {"NEW.FON", kOld}};
       EXPECT_TRUE(is_new || is_old) << fault << ": " << after.size() << " files\n" << run.errors;
@@ -162,4 +165,43 @@ TEST(FonbuildOnWindows, APartWrittenIsFollowedByTheRest) {
       EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}, {"NEW.FON", kOld}}));
     }
   }
+}
+
+// The old output, moved to the run's private name, cannot be removed once the new phonebook
+// bears the name: the run says so and names it. The next replace does not remove it, as it may
+// be the only copy of a file: it names it and touches nothing. One that is a second name of a
+// file that keeps another goes, and the replace goes on.
+TEST(FonbuildOnWindows, APrivateNameLeftBehindIsToldAndNamedNextTime) {
+  const Listing listing = ListingOf(kOldFile);
+  const std::string aside = ".NEW.FON.fonconv-old.tmp";
+  ScratchFolder folder;
+  folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
+  RunResult run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"},
+                        "unlink:1:ERROR_ACCESS_DENIED");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "fonbuild: NEW.FON: removing the file it replaced (the file is written): " +
+                            SystemText(ERROR_ACCESS_DENIED) +
+                            "\nfonbuild: NEW.FON: the temporary file " + aside +
+                            " could not be removed\n");
+  const Files left = {{"phone.json", listing.json}, {"NEW.FON", kOldFile}, {aside, kOld}};
+  EXPECT_TRUE(folder.List() == left);
+
+  run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fonbuild: NEW.FON: moving the file it replaces aside: A file left by an earlier run "
+            "is in the way\nfonbuild: NEW.FON: " + aside +
+                ", left by an earlier run, may be the only copy of a file; look at it, then rename "
+                "or delete it to go on\nfonbuild: nothing was written to NEW.FON\n");
+  EXPECT_TRUE(folder.List() == left);
+
+  // A second name of another file: removed, and the replace is done.
+  const std::string path = folder.path() + "\\";
+  ASSERT_TRUE(DeleteFileA((path + aside).c_str()));
+  folder.Put({{"KEPT.BIN", kOld}});
+  ASSERT_TRUE(CreateHardLinkA((path + aside).c_str(), (path + "KEPT.BIN").c_str(), nullptr));
+  run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(folder.List() ==
+              (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}, {"KEPT.BIN", kOld}}));
 }

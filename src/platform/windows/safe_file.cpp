@@ -131,6 +131,12 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   const std::uint16_t failure = TakePendingIoError();
   switch (placement.outcome) {
     case PlaceOutcome::kPlaced:
+      if (placement.removal_failure != 0) {
+        outcome = Failed("removing the file it replaced (the file is written)",
+                         placement.removal_failure);
+        outcome.left_behind = true;
+        outcome.temporary = placement.left_name;
+      }
       break;
     case PlaceOutcome::kTaken:
       outcome = WithStatus(WriteStatus::kExists);  // made meanwhile
@@ -139,7 +145,12 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
       outcome = WithStatus(WriteStatus::kChanged);
       break;
     case PlaceOutcome::kFailed:
-      outcome = Failed("renaming the temporary file to it", failure);
+      if (failure == kLeftAsideError) {
+        outcome = Failed("moving the file it replaces aside", failure);
+        outcome.temporary = file.aside.chars;  // named, and left as it is
+      } else {
+        outcome = Failed("renaming the temporary file to it", failure);
+      }
       break;
   }
   return Finish(file, folder, outcome);
