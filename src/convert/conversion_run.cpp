@@ -572,7 +572,8 @@ void WriteNewFile(FileWork& work) {
 Text255 LastPart(const Text255& name) {
   const std::string_view whole = AsStringView(name);
   const std::size_t cut = whole.find_last_of("\\/:");
-  return cut == std::string_view::npos ? name : MakeText(whole.substr(cut + 1));
+  if (cut == std::string_view::npos) return name;
+  return MakeText(std::string_view(whole.data() + cut + 1, whole.size() - cut - 1));
 }
 
 void ShowRenameFailed(std::uint16_t failure) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "fixtures.h"
@@ -204,4 +205,68 @@ TEST(FonbuildOnWindows, APrivateNameLeftBehindIsToldAndNamedNextTime) {
   EXPECT_EQ(run.status, 0) << run.errors;
   EXPECT_TRUE(folder.List() ==
               (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}, {"KEPT.BIN", kOld}}));
+}
+
+// A Ctrl-C while the temporary file exists (the fault plan's pause at the write) waits until
+// the file bears its name, then ends the run as the break does: the new phonebook whole under
+// the name, and no temporary file left. The break is delivered as the system delivers one from
+// the console: a thread of the run's that starts at kernel32's CtrlRoutine with the event and
+// calls the run's handlers in turn. (GenerateConsoleCtrlEvent needs a console that the tests,
+// under wine, do not have, and would reach every process of it.)
+TEST(FonbuildOnWindows, ABreakWhileTheTemporaryFileExistsWaitsForIt) {
+  const Listing listing = ListingOf(kOldFile);
+  ScratchFolder folder;
+  folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string program(self, length);
+  program = program.substr(0, program.find_last_of('\\') + 1) + "fonbuild_faulty.exe";
+  std::string command_line = "\"" + program + "\" --force phone.json -o NEW.FON";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE nothing = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nothing;
+  PROCESS_INFORMATION process{};
+  SetEnvironmentVariableA("FONCONV_FAULT", "write:1:pause");
+  const bool started =
+      CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_SUSPENDED, nullptr, folder.path().c_str(),
+                     &startup, &process) != 0;
+  SetEnvironmentVariableA("FONCONV_FAULT", nullptr);
+  CloseHandle(nothing);
+  ASSERT_TRUE(started) << GetLastError();
+  const std::string event_name = "fonconv-fault-pause-" + std::to_string(process.dwProcessId);
+  HANDLE paused = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
+  ResumeThread(process.hThread);
+  const bool reached = WaitForSingleObject(paused, 30000) == WAIT_OBJECT_0;
+  bool sent = false;
+  if (reached) {
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+    HANDLE thread =
+        routine == nullptr
+            ? nullptr
+            : CreateRemoteThread(process.hProcess, nullptr, 0, routine,
+                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(CTRL_C_EVENT)),
+                                 0, nullptr);
+    sent = thread != nullptr;
+    if (thread != nullptr) CloseHandle(thread);
+  }
+  WaitForSingleObject(process.hProcess, 30000);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(paused);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(reached) << "the run did not reach the pause";
+  if (!sent)
+    GTEST_SKIP() << "no thread of the run's could be started at kernel32's CtrlRoutine";
+  // Ended by the break: Windows gives STATUS_CONTROL_C_EXIT; wine's own handling ends the
+  // process with 0.
+  EXPECT_TRUE(status == static_cast<DWORD>(STATUS_CONTROL_C_EXIT) || status == 0) << status;
+  EXPECT_TRUE(folder.List() == (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}}))
+      << folder.List().size() << " files";
 }

@@ -10,7 +10,9 @@
 
 #include "platform/pending_io_error.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 #include "platform/windows/folder_path.h"
+#include "platform/windows/held_termination.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_path.h"
 
@@ -47,8 +49,24 @@ DWORD WriteWhole(HANDLE handle, const std::uint8_t* bytes, std::size_t size) {
   return 0;
 }
 
+// A Ctrl-C, a Ctrl-Break or the console's close while the temporary file exists waits on the
+// thread the system runs this handler on until the file is gone or bears its name
+// (HoldTermination); then the system's own handling ends the process, as it would have.
+volatile LONG end_requested = 0;
+
+BOOL WINAPI AwaitFileWork(DWORD) {
+  InterlockedExchange(&end_requested, 1);
+  AwaitTerminationRelease();
+  return FALSE;
+}
+
 WriteOutcome Finish(NewFile& file, Folder& folder, WriteOutcome outcome) {
   CloseNewFile(file, folder);
+  ReleaseTermination();  // a request to end that waited acts now, with no temporary file left
+  // As on the other host, it ends the run here: the system ends the process as the handler
+  // returns, before the run goes on to anything else.
+  if (InterlockedCompareExchange(&end_requested, 0, 0) != 0)
+    for (;;) Sleep(INFINITE);
   TakePendingIoError();  // the file is written and flushed, or the outcome says why not
   CloseFolder(folder);
   return outcome;
@@ -115,6 +133,11 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
     return Failed("looking it up", reason);
   }
 
+  // From the create until the temporary file is gone (moved onto the name, or removed) a
+  // request to end waits.
+  static bool awaiting = false;
+  if (!awaiting) awaiting = SetConsoleCtrlHandler(AwaitFileWork, TRUE) != 0;
+  HoldTermination();
   NewFile file;
   CreateNewFile(file, folder, name, protection);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
