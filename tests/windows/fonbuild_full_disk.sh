@@ -14,7 +14,9 @@ if ! mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
   echo "SKIP: cannot mount a tmpfs here"
   exit 77
 fi
+# The tmpfs goes however the test ends, a signal included.
 trap 'umount "$scratch/disk"; rm -rf "$scratch"' EXIT
+trap 'exit 1' HUP INT PIPE TERM
 cd "$scratch"
 "$wine" "$programs/fonsample.exe" --full PHONE.FON
 "$wine" "$programs/fondump.exe" --all --layout 4x --json PHONE.FON >phone.json 2>/dev/null
