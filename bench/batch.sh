@@ -28,7 +28,7 @@ done
 work="${BATCH_BENCH_DIR:-$build/batch-bench}"
 mkdir -p "$work"
 work="$(cd "$work" && pwd)"
-trap 'rm -rf "$work/run" "$work/sample.fon"' EXIT
+trap 'rm -rf "$work/run" "$work/sample.fon" "$work/time"' EXIT
 "$build/fonsample" --full "$work/sample.fon" >/dev/null
 
 # prepare COUNT: a fresh folder $work/run with COUNT copies and their list
@@ -39,13 +39,11 @@ prepare() {
   sync -f "$work/run"
 }
 
-# seconds COMMAND...: runs it in $work/run, its output thrown away, and prints its wall time
+# seconds COMMAND...: runs it in $work/run, its output thrown away, and prints its wall time and
+# its processor time (user and system), in seconds
 seconds() {
-  local start end
-  start=$(date +%s%N)
-  (cd "$work/run" && "$@" >/dev/null)
-  end=$(date +%s%N)
-  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e9 }'
+  (cd "$work/run" && /usr/bin/time -f "%e %U %S" -o "$work/time" "$@" >/dev/null)
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' "$work/time"
 }
 
 # run_fonconv COUNT: the batch, checked to have converted every file
@@ -72,19 +70,23 @@ for size in "${sizes[@]}"; do
     10000) pairs=${BATCH_BENCH_PAIRS:-3} ;;
     *) pairs=${BATCH_BENCH_PAIRS:-1} ;;
   esac
-  ratios="" fonconv_costs="" floor_costs=""
+  ratios="" fonconv_costs="" floor_costs="" fonconv_cpu="" floor_cpu=""
   for pair in $(seq "$pairs"); do
     if [ $((pair % 2)) = 1 ]; then
-      a=$(run_fonconv "$size"); b=$(run_floor "$size")
+      read -r a a_cpu <<<"$(run_fonconv "$size")"; read -r b b_cpu <<<"$(run_floor "$size")"
     else
-      b=$(run_floor "$size"); a=$(run_fonconv "$size")
+      read -r b b_cpu <<<"$(run_floor "$size")"; read -r a a_cpu <<<"$(run_fonconv "$size")"
     fi
-    echo "  $size files, pair $pair: fonconv $a s, floor $b s, ratio $(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')"
-    ratios+="$(awk -v a="$a" -v b="$b" 'BEGIN { print a / b }')"$'\n'
+    ratio=$(awk -v a="$a" -v b="$b" 'BEGIN { printf "%.3f", a / b }')
+    echo "  $size files, pair $pair: fonconv $a s ($a_cpu s processor), floor $b s ($b_cpu s), ratio $ratio"
+    ratios+="$ratio"$'\n'
     fonconv_costs+="$(awk -v t="$a" -v n="$size" 'BEGIN { print t / n * 1e6 }')"$'\n'
     floor_costs+="$(awk -v t="$b" -v n="$size" 'BEGIN { print t / n * 1e6 }')"$'\n'
+    fonconv_cpu+="$(awk -v t="$a_cpu" -v n="$size" 'BEGIN { print t / n * 1e6 }')"$'\n'
+    floor_cpu+="$(awk -v t="$b_cpu" -v n="$size" 'BEGIN { print t / n * 1e6 }')"$'\n'
   done
-  printf '%s files: median ratio %.3f; per file fonconv %.0f us, floor %.0f us\n' "$size" \
-    "$(printf '%s' "$ratios" | median)" "$(printf '%s' "$fonconv_costs" | median)" \
-    "$(printf '%s' "$floor_costs" | median)"
+  printf '%s files: median ratio %.3f; per file fonconv %.0f us, floor %.0f us; processor per file fonconv %.0f us, floor %.0f us\n' \
+    "$size" "$(printf '%s' "$ratios" | median)" "$(printf '%s' "$fonconv_costs" | median)" \
+    "$(printf '%s' "$floor_costs" | median)" "$(printf '%s' "$fonconv_cpu" | median)" \
+    "$(printf '%s' "$floor_cpu" | median)"
 done

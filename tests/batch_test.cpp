@@ -44,6 +44,16 @@ struct BatchRow {
   Files after;
 };
 
+// Runs the row's command line in a folder of its files, without keys.
+void CheckBatchRow(const BatchRow& row) {
+  ScratchFolder folder;
+  folder.Put(row.before);
+  const RunResult run = RunFonconv(folder, row.args, "");
+  EXPECT_EQ(run.output, row.output) << row.what;
+  EXPECT_EQ(run.status, row.status) << row.what;
+  EXPECT_EQ(folder.List(), row.after) << row.what;
+}
+
 TEST(Batch, EveryNameInTurnCountedAtTheEnd) {
   const std::string converted = NewFile();
   const BatchRow rows[] = {
@@ -147,14 +157,7 @@ TEST(Batch, TheBatchsOwnChangesCountAsAScanWouldSeeThem) {
         {"C.FON", converted},
         {"C.OLD", kOldFile}}},
   };
-  for (const BatchRow& row : rows) {
-    ScratchFolder folder;
-    folder.Put(row.before);
-    const RunResult run = RunFonconv(folder, row.args, "");
-    EXPECT_EQ(run.output, row.output) << row.what;
-    EXPECT_EQ(run.status, row.status) << row.what;
-    EXPECT_EQ(folder.List(), row.after) << row.what;
-  }
+  for (const BatchRow& row : rows) CheckBatchRow(row);
 }
 
 // How often the folder is read: once for a single run (the backup's name and the phone
@@ -357,14 +360,7 @@ TEST(Batch, NothingOfOneFileReachesTheNext) {
        0,
        {{"NEW.FON", ConvertedBytes(last_byte_set)}, {"NEW.OLD", last_byte_set}}},
   };
-  for (const BatchRow& row : rows) {
-    ScratchFolder folder;
-    folder.Put(row.before);
-    const RunResult run = RunFonconv(folder, row.args, "");
-    EXPECT_EQ(run.output, row.output) << row.what;
-    EXPECT_EQ(run.status, row.status) << row.what;
-    EXPECT_EQ(folder.List(), row.after) << row.what;
-  }
+  for (const BatchRow& row : rows) CheckBatchRow(row);
 }
 
 // A file whose writing fails (a file-size limit, as `ulimit -f` sets) counts as failed, and the

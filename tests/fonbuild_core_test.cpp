@@ -173,17 +173,25 @@ TEST(FonbuildEdit, CsvOverABaseWritesAnEditedTextAsTheSystemDoes) {
   std::uint8_t* e = base.data() + EntrySize;  // entry 2
   std::memcpy(e, "\x05Smith", 6);
   e[20] = 0x77;  // past Text0's length
-  std::memcpy(e + 30, "\x08" "555-0102", 9);
+  std::memcpy(e + 30,
+              "\x08"
+              "555-0102",
+              9);
   StoreU16(e + 52, 1234);
-  std::memcpy(e + 57, "\x28" "ABCDEFGHIJKL", 13);  // a length byte of 40, above Text57's 12
+  std::memcpy(e + 57,
+              "\x28"
+              "ABCDEFGHIJKL",
+              13);  // a length byte of 40, above Text57's 12
   BuildRequest request;
   request.base = base.data();
-  EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Smith,555-0102,ABCDEFGHIJKL\r\n", request),
-            base);
+  EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Smith,555-0102,ABCDEFGHIJKL\r\n", request), base);
   Book expected = base;
   std::uint8_t* x = expected.data() + EntrySize;
   std::memset(x, 0, 30);
-  std::memcpy(x, "\x0c" "Jones-Miller", 13);
+  std::memcpy(x,
+              "\x0c"
+              "Jones-Miller",
+              13);
   std::memset(x + 30, 0, 20);  // Text30 cleared: no "555-0102" behind its zero length
   EXPECT_EQ(Built("entry,Text0,Text30,Text57\r\n2,Jones-Miller,,ABCDEFGHIJKL\r\n", request),
             expected);
@@ -210,10 +218,10 @@ const std::string kRow42 = ",Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r\n";
 // or follow the fields: {{"Word52", "1.5"}}.
 std::string Json42(const std::vector<std::pair<std::string, std::string>>& members) {
   std::vector<std::pair<std::string, std::string>> all = {
-      {"entry", "4"},     {"Text0", "\"Ann\""}, {"Text30", "\"\""},   {"Word52", "0"},
-      {"Word54", "0"},    {"Letter56", "null"}, {"Text57", "\"\""},   {"Date70", "null"},
-      {"Long79", "0"},    {"Byte85", "0"},      {"Byte86", "0"},      {"Text87", "\"\""},
-      {"Byte104", "0"},   {"Byte106", "0"},     {"Word107", "0"},     {"Long111", "0"}};
+      {"entry", "4"},   {"Text0", "\"Ann\""}, {"Text30", "\"\""}, {"Word52", "0"},
+      {"Word54", "0"},  {"Letter56", "null"}, {"Text57", "\"\""}, {"Date70", "null"},
+      {"Long79", "0"},  {"Byte85", "0"},      {"Byte86", "0"},    {"Text87", "\"\""},
+      {"Byte104", "0"}, {"Byte106", "0"},     {"Word107", "0"},   {"Long111", "0"}};
   for (const auto& member : members) {
     auto found = std::find_if(all.begin(), all.end(),
                               [&](const auto& field) { return field.first == member.first; });
@@ -264,7 +272,9 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        {"in:2:3: the file is not UTF-8 text (the byte 0xC1 here, of Windows-1252 or Latin-1 "
         "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"}},
       {"UTF-16 by its byte order mark",
-       std::string("\xFF\xFE" "e\0n\0t\0r\0y\0", 12),
+       std::string("\xFF\xFE"
+                   "e\0n\0t\0r\0y\0",
+                   12),
        {"in:1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a spreadsheet's "
         "\"CSV UTF-8\", an editor's encoding UTF-8)"}},
       {"UTF-16 by its NUL bytes, big-endian, JSON",
@@ -364,6 +374,14 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
        {"in: /entries/0/Text0: a member its object names twice",
         "in: /entries/1/entry: a member its object names twice",
         "in: /entries: a member its object names twice"}},
+      {"JSON: an object of more members than any of fondump's",
+       [] {
+         std::string json = "{\"entries\": [{\"entry\": 1";
+         for (int i = 1; i < 70; ++i) json += ", \"m" + std::to_string(i) + "\": 0";
+         return json + "}]}";
+       }(),
+       {"in: /entries/0/m64: more than 64 members in one object, where fondump's have at most "
+        "17"}},
       {"JSON: a member twice under names that differ only in their escapes",
        R"({"entries": [], "ent\u0072ies": []})",
        {"in: /entries: a member its object names twice"}},
@@ -380,15 +398,15 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
       {"CSV cut inside its last field",
        kHeader42 + "1,Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,6553",
        {"in:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
-        "short"}},
+        "short (if it is whole, end its last row with a line end)"}},
       {"CSV cut between CR and LF",
        kHeader42 + "1,Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r",
        {"in:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
-        "short"}},
+        "short (if it is whole, end its last row with a line end)"}},
       {"CSV of LF line ends cut",
        "entry,Text0\n1,Ann\n2,Bo",
        {"in:3: the last row ends without a line end, as fondump ends every row: the CSV looks "
-        "cut short",
+        "cut short (if it is whole, end its last row with a line end)",
         "in:1: missing Text30, Word50, Word52, Word54, Code56, Text57, DateText70, Long79, "
         "Byte85, Byte86, Text87, Word107: every field of the version 4.x layout is needed, "
         "unless --base gives the entries to start from"}},
@@ -458,7 +476,10 @@ TEST(FonbuildEdit, AnOddLetterOrDateIsKeptOnlyUnchanged) {
 TEST(FonbuildChanges, EachChangeIsListedWithItsValues) {
   Book base(kPhoneFileSize, 0);
   std::uint8_t* e = base.data();
-  std::memcpy(e, "\x01" "A", 2);
+  std::memcpy(e,
+              "\x01"
+              "A",
+              2);
   e[56] = 'N';
   StoreU16(e + 70, 32768);  // 1989-09-19
   base[2 * EntrySize] = 1;  // entry 3
@@ -468,7 +489,7 @@ TEST(FonbuildChanges, EachChangeIsListedWithItsValues) {
   e[56] = 'E';
   StoreU16(e + 70, NoDate);
   StoreU32(e + 79, static_cast<std::uint32_t>(-5));
-  e[117] = 9;  // a byte of no field
+  e[117] = 9;                            // a byte of no field
   StoreU16(e + EntrySize + 107, 65535);  // entry 2
   StoreU16(e + EntrySize + 70, 65400);   // a day number past 2078
   built[2 * EntrySize] = 0;

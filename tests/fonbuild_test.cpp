@@ -178,8 +178,8 @@ TEST(Fonbuild, BrokenInputIsRefusedWithItsPlace) {
     std::string errors;   // fonbuild's, on in.txt
   } cases[] = {
       {"true", "in.txt:1:13: JSON nested more than 8 deep: fondump's documents go 4 deep"},
-      {"sed '0,/\"Alder Lane Reading Room\"/s//" + std::string(2000, '[') +
-           std::string(2000, ']') + "/' s.json",
+      {"sed '0,/\"Alder Lane Reading Room\"/s//" + std::string(2000, '[') + std::string(2000, ']') +
+           "/' s.json",
        "in.txt:9:21: JSON nested more than 8 deep: fondump's documents go 4 deep"},
       {"sed 's/\"Text0\": \"Alder Lane Reading Room\"/\"Text0\":\"First\",\"Text0\":\"Second\"/' "
        "s.json",
@@ -190,15 +190,16 @@ TEST(Fonbuild, BrokenInputIsRefusedWithItsPlace) {
        "in.txt: /entries: a member its object names twice"},
       {"head -c 185 s.csv",
        "in.txt:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
-       "short"},
+       "short (if it is whole, end its last row with a line end)"},
       {"head -c 101 s.csv | tr -d '\\r'; tail -c +102 s.csv | tr -d '\\r' | head -c -1",
        "in.txt:8: the last row ends without a line end, as fondump ends every row: the CSV looks "
-       "cut short"},
+       "cut short (if it is whole, end its last row with a line end)"},
       {"cat s.json; printf '\\0garbage'",
        "in.txt:122:1: malformed JSON: a NUL byte, which no JSON text holds"},
   };
   for (const auto& c : cases) {
-    const std::string make = c.command == "true" ? "cp deep.json in.txt" : "{ " + c.command + "; } > in.txt";
+    const std::string make =
+        c.command == "true" ? "cp deep.json in.txt" : "{ " + c.command + "; } > in.txt";
     ASSERT_EQ(Shell(folder, make).status, 0) << make;
     RunResult run = Build(folder, {"in.txt", "-o", "out.fon"});
     EXPECT_EQ(run.status, 1) << c.command;
@@ -214,8 +215,9 @@ TEST(Fonbuild, BrokenInputIsRefusedWithItsPlace) {
 TEST(Fonbuild, ListingsOfSeveralFilesGiveOneBySelect) {
   ScratchFolder folder;
   ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fonsample --full 'a,b.fon'").status, 0);
-  const std::string several = "the rows of 2 files (\"a,b.fon\", \"s.fon\"): a phonebook is made "
-                              "of one; --select FILE takes those of one";
+  const std::string several =
+      "the rows of 2 files (\"a,b.fon\", \"s.fon\"): a phonebook is made "
+      "of one; --select FILE takes those of one";
   RunResult csv = Shell(folder, "$fondump -q --csv --all 'a,b.fon' s.fon | $fonbuild - -o x.fon");
   EXPECT_EQ(csv.status, 1);
   EXPECT_EQ(csv.errors, "fonbuild: standard input:1: " + several +
@@ -255,22 +257,26 @@ TEST(Fonbuild, ListingsOfSeveralFilesGiveOneBySelect) {
 // fondump's CSV with iconv, sed and tr: one line that names the cause and the way to save it.
 TEST(Fonbuild, TextsSavedAnotherWayAreNamedWithTheFix) {
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv --all s.fon > s.csv && "
-                          "$fondump -q --json s.fon > s.json")
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --csv --all s.fon > s.csv && "
+                  "$fondump -q --json s.fon > s.json")
                 .status,
             0);
-  const std::string utf16 = "1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a "
-                            "spreadsheet's \"CSV UTF-8\", an editor's encoding UTF-8)";
+  const std::string utf16 =
+      "1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a "
+      "spreadsheet's \"CSV UTF-8\", an editor's encoding UTF-8)";
   const struct {
     std::string command;  // makes in.txt
     std::string errors;   // fonbuild's, on in.txt, after "fonbuild: in.txt:"
   } cases[] = {
       {"printf '\\377\\376'; iconv -f UTF-8 -t UTF-16LE s.csv", utf16},
       {"iconv -f UTF-8 -t UTF-16BE s.json", utf16},
-      {"tr , ';' < s.csv", "1: the fields are separated by semicolons, where fondump's CSV has "
-                           "commas: save it with the comma as the field delimiter"},
-      {"tr , '\\t' < s.csv", "1: the fields are separated by tabs, where fondump's CSV has commas: "
-                             "save it with the comma as the field delimiter"},
+      {"tr , ';' < s.csv",
+       "1: the fields are separated by semicolons, where fondump's CSV has "
+       "commas: save it with the comma as the field delimiter"},
+      {"tr , '\\t' < s.csv",
+       "1: the fields are separated by tabs, where fondump's CSV has commas: "
+       "save it with the comma as the field delimiter"},
       {"sed '3s/Birch/B\\xe9rch/; 4s/a/\\xe0/g' s.csv",
        "3:6: the file is not UTF-8 text (the byte 0xE9 here, of Windows-1252 or Latin-1 "
        "perhaps): save it as UTF-8, as a spreadsheet's \"CSV UTF-8\" does"},
@@ -279,8 +285,8 @@ TEST(Fonbuild, TextsSavedAnotherWayAreNamedWithTheFix) {
     ASSERT_EQ(Shell(folder, "{ " + c.command + "; } > in.txt").status, 0) << c.command;
     RunResult run = Build(folder, {"in.txt", "-o", "out.fon"});
     EXPECT_EQ(run.status, 1) << c.command;
-    EXPECT_EQ(run.errors, "fonbuild: in.txt:" + c.errors +
-                              "\nfonbuild: nothing was written to out.fon\n")
+    EXPECT_EQ(run.errors,
+              "fonbuild: in.txt:" + c.errors + "\nfonbuild: nothing was written to out.fon\n")
         << c.command;
   }
   // A byte order mark before JSON, as Notepad saves it, is passed over.
@@ -293,8 +299,9 @@ TEST(Fonbuild, TextsSavedAnotherWayAreNamedWithTheFix) {
 // keep them, on standard error; a listing of every entry, a base or JSON say nothing.
 TEST(Fonbuild, TheEntriesACsvLeavesOutAreNamed) {
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv s.fon > s.csv && $fondump -q "
-                          "--csv --all s.fon > all.csv")
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --csv s.fon > s.csv && $fondump -q "
+                  "--csv --all s.fon > all.csv")
                 .status,
             0);
   const std::string keep =
@@ -310,7 +317,8 @@ TEST(Fonbuild, TheEntriesACsvLeavesOutAreNamed) {
        "fonbuild: standard input: entry 5 is not in the listing and is" + keep},
       {"grep -v '^[24],' all.csv | sed '/^1[0-9][0-9],/d' | $fonbuild - -o c.fon",
        "fonbuild: standard input: entries 2, 4 and 100-199 (102 of them) are not in the "
-       "listing and are" + keep},
+       "listing and are" +
+           keep},
       {"$fonbuild all.csv -o d.fon", ""},
       {"$fonbuild --base s.fon s.csv -o e.fon", "fonbuild: s.csv over s.fon: no field changed\n"},
       {"$fondump -q --json s.fon | $fonbuild - -o f.fon", ""},
@@ -328,9 +336,10 @@ TEST(Fonbuild, TheEntriesACsvLeavesOutAreNamed) {
 // --remove makes entries all zero bytes.
 TEST(Fonbuild, OverABaseWhatChangesIsShown) {
   ScratchFolder folder;
-  ASSERT_EQ(Shell(folder, "$fonsample s.fon && $fondump -q --csv s.fon | sed "
-                          "'s/^2,  Birch Street Board  ,555-0102,9600,/2,Ann,,9601,/; "
-                          "s/^1,\\(.*\\),  Riverton  ,/1,\\1,Riverton,/' > e.csv")
+  ASSERT_EQ(Shell(folder,
+                  "$fonsample s.fon && $fondump -q --csv s.fon | sed "
+                  "'s/^2,  Birch Street Board  ,555-0102,9600,/2,Ann,,9601,/; "
+                  "s/^1,\\(.*\\),  Riverton  ,/1,\\1,Riverton,/' > e.csv")
                 .status,
             0);
   const std::string original = Bytes(folder, "s.fon");
@@ -358,11 +367,13 @@ TEST(Fonbuild, OverABaseWhatChangesIsShown) {
   EXPECT_EQ(dry.output, "");
   EXPECT_EQ(folder.List().count("d.fon"), 0u);
 
-  RunResult removed = Shell(folder, "printf 'entry\\r\\n' | $fonbuild --base s.fon --remove 3,5-6 "
-                                    "- -o r.fon");
+  RunResult removed = Shell(folder,
+                            "printf 'entry\\r\\n' | $fonbuild --base s.fon --remove 3,5-6 "
+                            "- -o r.fon");
   EXPECT_EQ(removed.status, 0) << removed.errors;
-  EXPECT_EQ(removed.errors, "fonbuild: standard input over s.fon: no field changed, 3 entries "
-                            "removed\n");
+  EXPECT_EQ(removed.errors,
+            "fonbuild: standard input over s.fon: no field changed, 3 entries "
+            "removed\n");
   std::string without = original;
   for (const std::size_t e : {3u, 5u, 6u})
     without.replace((e - 1) * 118, 118, std::string(118, '\0'));
@@ -372,20 +383,24 @@ TEST(Fonbuild, OverABaseWhatChangesIsShown) {
   EXPECT_EQ(both.errors,
             "fonbuild: e.csv: entry 2: given by the input, and removed by --remove: one or the "
             "other\nfonbuild: nothing was written to b.fon\n");
-  const std::string usage = "\nUsage: fonbuild [OPTION]... INPUT -o OUTPUT\n"
-                            "Try 'fonbuild --help' for more.\n";
+  const std::string usage =
+      "\nUsage: fonbuild [OPTION]... INPUT -o OUTPUT\n"
+      "Try 'fonbuild --help' for more.\n";
   for (const std::string list : {"0", "3-1", "x", "5,", "201"}) {
     RunResult bad = Build(folder, {"--base", "s.fon", "--remove", list, "e.csv", "-o", "b.fon"});
     EXPECT_EQ(bad.status, 2) << list;
-    EXPECT_EQ(bad.errors, "fonbuild: --remove takes entry numbers from 1 to 200: 5, or 5,7, or "
-                          "10-20" + usage)
+    EXPECT_EQ(bad.errors,
+              "fonbuild: --remove takes entry numbers from 1 to 200: 5, or 5,7, or "
+              "10-20" +
+                  usage)
         << list;
   }
   RunResult no_base = Build(folder, {"--remove", "5", "e.csv", "-o", "b.fon"});
   EXPECT_EQ(no_base.status, 2);
-  EXPECT_EQ(no_base.errors, "fonbuild: --remove takes entries out of the --base phonebook; "
-                            "without it, an entry the input does not give is all zero bytes" +
-                                usage);
+  EXPECT_EQ(no_base.errors,
+            "fonbuild: --remove takes entries out of the --base phonebook; "
+            "without it, an entry the input does not give is all zero bytes" +
+                usage);
   EXPECT_EQ(folder.List().count("b.fon"), 0u);
 }
 
@@ -574,10 +589,11 @@ TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile)
   // exchange of the names; the proof that the displaced file is the one looked at (an open, its
   // status, its close); the removal of its temporary name; the folder's sync; the new file's
   // close and the folder's.
-  EXPECT_EQ(logged, (std::vector<std::string>{"open", "read", "read", "read", "close", "folder",
-                                              "check", "create", "lock", "owner", "mode", "write",
-                                              "sync file", "exchange", "open", "status", "close",
-                                              "unlink", "sync folder", "close", "close"}));
+  EXPECT_EQ(logged,
+            (std::vector<std::string>{
+                "open",   "read",   "read",  "read",   "close",       "folder",    "check",
+                "create", "lock",   "owner", "mode",   "write",       "sync file", "exchange",
+                "open",   "status", "close", "unlink", "sync folder", "close",     "close"}));
   const std::vector<std::string> calls = NumberedCalls(logged);
   int failures = 0;
   for (const std::string& call : calls) {
@@ -593,7 +609,7 @@ TEST_F(SafeWrite, AFailureAtEveryCallLeavesTheOldFileOrTheNewAndNoTemporaryFile)
         EXPECT_EQ(run.errors.rfind("fonbuild: ", 0), 0u) << fault;
         // A proof that cannot be made (its open or status failing) is told as such.
         const bool proof = call == "open:2" || call == "status:1";
-        EXPECT_NE(run.errors.find(proof ? "could not be proven"
+        EXPECT_NE(run.errors.find(proof                           ? "could not be proven"
                                   : std::string(what) == "ENOSPC" ? "No space left on device"
                                                                   : "Input/output error"),
                   std::string::npos)

@@ -332,10 +332,19 @@ TEST(SignalPolicy, FonbuildLeavesNoTemporaryFileOnAnyEndingSignal) {
       RunOptions options;
       options.binary = FONBUILD_FAULTY_BINARY;
       options.fault = call + ":pause";
-      options.on_stop = [&](pid_t child) { Send(child, row.signal_number, row.how); };
+      std::uint64_t blocked = 0;
+      options.on_stop = [&](pid_t child) {
+        blocked = BlockedSignals(child);
+        Send(child, row.signal_number, row.how);
+      };
       const RunResult run =
           RunFonconv(folder, {"--force", "in.json", "-o", "out.fon"}, "", options);
       EXPECT_EQ(run.status, 128 + row.signal_number) << what;
+      // While the temporary file exists (its write and sync) every signal of the policy waits.
+      if (call == "write:1" || call.rfind("sync", 0) == 0) {
+        for (int held : HeldByThePolicy())
+          EXPECT_TRUE(Blocked(blocked, held)) << what << ": " << Name(held) << " not blocked";
+      }
       const std::string out = ReadFileBytes(folder.path() + "/out.fon");
       EXPECT_TRUE(out == "old" || out == made) << what << ": " << out.size() << " bytes";
       const Files files = folder.List();

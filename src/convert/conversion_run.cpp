@@ -1,12 +1,13 @@
 #include "convert/conversion_run.h"
 
 #include <cstring>
-#include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "convert/convert_entry.h"
 #include "model/layout_42.h"
 #include "convert/phone_file_names.h"
+#include "convert/run_texts.h"
 #include "platform/command_line.h"
 #include "platform/console.h"
 #include "platform/name_hazards.h"
@@ -86,11 +87,19 @@ void WriteLine(std::string_view text) {
   Write(text);
   LineEnd();
 }
+void WriteLines(std::span<const std::string_view> lines) {
+  for (std::string_view line : lines) WriteLine(line);
+}
+// A line that names a file: the text before the name, the name, the text after it.
+void WriteNamedLine(const run_text::NamedLine& line, const Text255& name) {
+  Write(line.before);
+  Write(name);
+  WriteLine(line.after);
+}
 
 void ShowUsage() {
   LineEnd();
-  WriteLine("Correct syntax :  FONCONV  filename.FON");
-  WriteLine("Where 'filename' is the name of the phonebook to be converted.");
+  WriteLines(run_text::kUsage);
 }
 
 // PhoneFileName is the argument upper-cased, with the extension FON. A name that would no
@@ -114,18 +123,17 @@ bool HoldsControlCharacter(std::string_view argument) {
 }
 
 // The lines that refuse a name, after an empty line; nothing has been touched.
-void RefuseName(std::initializer_list<std::string_view> lines) {
+void RefuseName(std::span<const std::string_view> lines) {
   LineEnd();
-  for (std::string_view line : lines) WriteLine(line);
+  WriteLines(lines);
 }
 
 void RefuseTooLongName() {
-  RefuseName({"The name of the phone file is too long: with its extension it must fit in",
-              "255 characters. Run FONCONV from the file's folder, or use a shorter name."});
+  RefuseName(run_text::kNameTooLong);
 }
 
 void StopUnchanged() {
-  WriteLine("   The file has not been changed.");
+  WriteLine(run_text::kUnchanged);
 }
 
 // Reads all EntryCount entries into the EntryTable. A file that ends early is no failure: the
@@ -154,8 +162,7 @@ std::uint16_t ReadEntryTable() {
 // name too (or, where the file system has no hard links, the backup name alone), and the new
 // file is gone (replace_file.h).
 void ReportWriteFailed() {
-  WriteLine("   Error trying to create the new FON.  Check disk space");
-  WriteLine("   for a possible full disk.");
+  WriteLines(run_text::kWriteFailed);
 }
 
 // fonconv's options, in the order the help lists them. A word is an option when it is one of
@@ -166,7 +173,7 @@ struct OptionRow {
   std::string_view value;                  // the value's name in the help; "" when it takes none
   std::string_view help;                   // what it does, one line of the help
   bool (*take)(std::string_view value);    // false: the value is refused
-  std::string_view refusal[2];             // the lines that refuse its value
+  std::span<const std::string_view> refusal;  // the lines that refuse its value
   bool (*other_form)(std::string_view word) = nullptr;  // further spellings, for --help
 };
 
@@ -181,31 +188,25 @@ bool TakeListName(std::string_view value) {
 }
 
 constexpr OptionRow kOptions[] = {
-    {"-y", "--yes", "", "convert every name given, in turn, without asking",
+    {"-y", "--yes", "", run_text::kYesHelp,
      [](std::string_view) { return Given.yes = true; },
      {}},
-    {"-q", "--quiet", "",
-     "with -y: show only the files refused or failed and\n"
-     "the count (on a terminal, a line of progress too)",
+    {"-q", "--quiet", "", run_text::kQuietHelp,
      [](std::string_view) { return Given.quiet = true; },
      {}},
-    {"", "--layout", "4x", "convert a file that looks like version 4.2 all\nthe same",
+    {"", "--layout", "4x", run_text::kLayoutHelp,
      [](std::string_view value) { return Given.layout_4x = value == "4x"; },
-     {"The option --layout takes one value, 4x: --layout=4x converts a file that",
-      "looks like version 4.2 already all the same."}},
-    {"", "--files-from", "FILE",
-     "convert the names that FILE lists (- for standard\n"
-     "input), one a line, after those given; implies -y",
-     TakeListName,
-     {"The option --files-from takes the name of a file that lists the phone files,",
-      "one a line (or - for standard input)."}},
-    {"", "--null", "", "with --files-from: the names are separated by NUL\nbytes, not lines",
+     run_text::kLayoutRefused},
+    {"", "--files-from", "FILE", run_text::kFilesFromHelp, TakeListName,
+     run_text::kFilesFromRefused},
+    {"", "--null", "", run_text::kNullHelp,
      [](std::string_view) { return Given.null_separated = true; },
      {}},
-    {"-h", "--help", "", "show this text", [](std::string_view) { return Given.help = true; },
+    {"-h", "--help", "", run_text::kHelpHelp, [](std::string_view) { return Given.help = true; },
      {},
      IsHelpRequest},
-    {"-V", "--version", "", "show the version", [](std::string_view) { return Given.version = true; },
+    {"-V", "--version", "", run_text::kVersionHelp,
+     [](std::string_view) { return Given.version = true; },
      {},
      IsVersionRequest},
 };
@@ -289,7 +290,7 @@ std::size_t WriteOptionForms(const OptionRow& row) {
 void ShowHelp() {
   ShowUsage();
   LineEnd();
-  WriteLine("Options, before the first name (-- ends them):");
+  WriteLine(run_text::kOptionsHeading);
   constexpr std::size_t kColumn = 25;
   constexpr std::string_view kBlanks = "                         ";
   static_assert(kBlanks.size() == kColumn);
@@ -311,7 +312,7 @@ void ShowHelp() {
 int ShownStatus() {
   const std::uint16_t failure = ConsoleWriteError();
   if (failure == 0) return 0;
-  ErrorWrite("fonconv: writing standard output: ");
+  ErrorWrite(run_text::kOutputFailedNote);
   ErrorWrite(SystemErrorText(failure));
   ErrorWrite("\n");
   return 1;
@@ -320,14 +321,14 @@ int ShownStatus() {
 // The version alone, before the banner, as command-line tools give it, in a line of the host's
 // own text.
 int ShowVersion() {
-  ConsoleWrite("fonconv " FONCONV_VERSION);
+  ConsoleWrite(run_text::kVersion);
   ConsoleHostLineEnd();
   return ShownStatus();
 }
 
 void ShowBanner() {
   LineEnd();
-  WriteLine("Valmora 4.x --> 4.2  Phone File Converter");
+  WriteLine(run_text::kBanner);
 }
 
 // Forms PhoneFileName from the argument that FindNextArgument found; false when the run ends
@@ -341,16 +342,13 @@ bool TakePhoneFileName(ArgumentStatus status, std::string_view argument) {
       RefuseTooLongName();
       return false;
     case ArgumentStatus::kNotText:
-      RefuseName({"The name of the phone file holds a character that code page 437 lacks, or",
-                  "bytes that are not text in the locale's character set. Rename the file, or,",
-                  "when the character is in a folder's name, run FONCONV from the file's folder."});
+      RefuseName(run_text::kNameNotText);
       return false;
     case ArgumentStatus::kFound:
       break;
   }
   if (HoldsControlCharacter(argument)) {
-    RefuseName({"The name of the phone file holds a control character, which no file name",
-                "given to FONCONV may hold. Use a name of visible characters only."});
+    RefuseName(run_text::kNameHoldsControl);
     return false;
   }
   if (!FormPhoneFileName(argument)) {
@@ -363,14 +361,12 @@ bool TakePhoneFileName(ArgumentStatus status, std::string_view argument) {
 // Names the file and waits for N or Y; true for Y. With -y nothing is asked: the answer is Y.
 bool AskToContinue() {
   LineEnd();
-  Write("This will convert ");
-  Write(PhoneFileName);
-  WriteLine(" to the new 4.2 format.");
+  WriteNamedLine(run_text::kWillConvert, PhoneFileName);
   if (Given.yes) {
     LineEnd();
     return true;
   }
-  Write("Continue ? (y/n) ");
+  Write(run_text::kContinue);
   do {
     std::uint8_t key;
     // The end of the input answers N: nobody is left to answer.
@@ -391,20 +387,15 @@ bool NameIsSafe() {
     case NameHazard::kNone:
       return true;
     case NameHazard::kOthersLink:
-      Write("The file ");
-      Write(PhoneFileName);
-      WriteLine(" is a link that another user made to a file that is not theirs.");
-      WriteLine("It is not followed: convert the file it leads to by its own name.");
+      WriteNamedLine(run_text::kOthersLink, PhoneFileName);
+      WriteLine(run_text::kLinkNotFollowed);
       return false;
     case NameHazard::kOutputIsTheFile:
-      ErrorWrite("fonconv: standard output is the phone file itself: the console's lines would\n");
-      ErrorWrite("fonconv: go into the phonebook. Send the output to another file to continue.\n");
+      ErrorWrite(run_text::kOutputIsTheFile);
       return false;
     case NameHazard::kErrorOutputIsTheFile:
-      Write("The file ");
-      Write(PhoneFileName);
-      WriteLine(" is where this run's error output goes: its messages would");
-      WriteLine("go into the phonebook. Send the error output to another file to continue.");
+      WriteNamedLine(run_text::kErrorOutputIsTheFile, PhoneFileName);
+      WriteLine(run_text::kSendErrorOutputElsewhere);
       return false;
   }
   return false;
@@ -417,9 +408,9 @@ bool ReadWhatWasChecked() {
       (PhoneFileIdentity.device == CheckedFile.device &&
        PhoneFileIdentity.number == CheckedFile.number))
     return true;
-  Write("   Error reading ");
+  Write(run_text::kErrorReading);
   Write(PhoneFileName);
-  WriteLine(": it was replaced by another program while it was checked");
+  WriteLine(run_text::kReplacedWhileChecked);
   StopUnchanged();
   return false;
 }
@@ -428,26 +419,20 @@ bool ReadWhatWasChecked() {
 bool CheckFiles() {
   OpenPhoneFolder(Names);
   if (BackupPresent(Names)) {
-    Write("The file ");
-    Write(BackupName);
-    WriteLine(" already exists.");
-    WriteLine("It must be deleted or renamed to continue.");
+    WriteNamedLine(run_text::kBackupExists, BackupName);
+    WriteLine(run_text::kDeleteOrRename);
     return false;
   }
   switch (FindPhoneFile(Names)) {
     case PhoneFileSearch::kFound:
       return NameIsSafe();
     case PhoneFileSearch::kAmbiguous:
-      Write("The name ");
-      Write(PhoneFileName);
-      WriteLine(" matches several files that differ only in letter case.");
-      WriteLine("Rename all but one of them to continue.");
+      WriteNamedLine(run_text::kAmbiguous, PhoneFileName);
+      WriteLine(run_text::kRenameAllButOne);
       return false;
     case PhoneFileSearch::kMissing:
-      Write("The file ");
-      Write(PhoneFileName);
-      WriteLine(" must exist for the conversion");
-      WriteLine("program to run.");
+      WriteNamedLine(run_text::kMustExist, PhoneFileName);
+      WriteLine(run_text::kProgramToRun);
       return false;
   }
   return false;
@@ -455,11 +440,11 @@ bool CheckFiles() {
 
 // All entries in memory before anything on disk changes; false when the file cannot be read.
 bool ReadPhoneFile() {
-  WriteLine("   Starting Conversion");
+  WriteLine(run_text::kStarting);
   if (std::uint16_t failure = ReadEntryTable()) {
-    Write("   Error reading ");
+    Write(run_text::kErrorReading);
     Write(PhoneFileName);
-    Write(": ");
+    Write(run_text::kReasonFollows);
     WriteLine(IoErrorText(failure));
     StopUnchanged();
     return false;
@@ -471,17 +456,16 @@ bool ReadPhoneFile() {
 // conversion: it is refused, untouched, unless --layout=4x asked to convert it all the same.
 bool GuardLayout() {
   if (Given.layout_4x || !CertainlyLayout42(EntryTable[0].bytes, EntryCount)) return true;
-  WriteLine("   This file is in the new 4.2 format already: converted again, it would lose");
-  WriteLine("   its dates and codes. If it truly is a 4.x file, give --layout=4x first.");
+  WriteLines(run_text::kAlready42);
   StopUnchanged();
   return false;
 }
 
 void ShowRenaming() {
-  Write("   Renaming ");
+  Write(run_text::kRenaming);
   Write(PhoneFileName);
   LineEnd();
-  Write("         to ");
+  Write(run_text::kRenamingTo);
   Write(BackupName);
   LineEnd();
 }
@@ -586,34 +570,30 @@ void WriteNewFile(FileWork& work) {
 
 void ShowRenameFailed(std::uint16_t failure) {
   // Nothing was created: the create would empty the old file, which still bears the name.
-  Write("   Error renaming ");
+  Write(run_text::kErrorRenaming);
   Write(PhoneFileName);
-  Write(" to ");
+  Write(run_text::kRenameTo);
   Write(BackupName);
-  Write(": ");
+  Write(run_text::kReasonFollows);
   WriteLine(IoErrorText(failure));
   StopUnchanged();
 }
 
 void ShowSwapped(std::uint16_t rename_back_failure) {
-  Write("   ");
-  Write(PhoneFileName);
-  WriteLine(" was changed or replaced by another program after it was read,");
+  WriteNamedLine(run_text::kSwapped, PhoneFileName);
   if (rename_back_failure == 0) {
-    Write("   so it has been renamed back from ");
-    Write(BackupName);
-    WriteLine(" and nothing was written.");
+    WriteNamedLine(run_text::kRenamedBack, BackupName);
   } else {
-    Write("   and it could not be renamed back from ");
+    Write(run_text::kNotRenamedBack);
     Write(BackupName);
-    Write(": ");
+    Write(run_text::kReasonFollows);
     WriteLine(IoErrorText(rename_back_failure));
   }
   StopUnchanged();
 }
 
 void ShowWriting() {
-  Write("   Writing  ");
+  Write(run_text::kWriting);
   Write(PhoneFileName);
   LineEnd();
 }
@@ -631,8 +611,7 @@ void ShowFileWork(const FileWork& work) {
   }
   // One write, so that a break that came while the files were between two states is acted on
   // after the line that says they are no longer.
-  static constexpr std::string_view kWriting = "   Writing  ";
-  static constexpr std::string_view kComplete = "\r\n   Conversion Complete";
+  using run_text::kComplete, run_text::kWriting;
   char lines[kWriting.size() + Text255::kCapacity + kComplete.size()];
   std::size_t used = 0;
   for (std::string_view part : {kWriting, AsStringView(PhoneFileName), kComplete}) {
@@ -690,15 +669,11 @@ bool ExpandPhoneFilePattern(const Text255& pattern, PatternMatches& matches) {
   if (matches.count > 0) return true;
   LineEnd();
   if (matches.too_many) {
-    Write("The name ");
-    Write(pattern);
-    WriteLine(" matches more files than FONCONV takes at once.");
-    WriteLine("Give the names of fewer files at a time.");
+    WriteNamedLine(run_text::kTooManyMatches, pattern);
+    WriteLine(run_text::kFewerAtATime);
     return false;
   }
-  Write("No file matches the name ");
-  Write(pattern);
-  WriteLine(".");
+  WriteNamedLine(run_text::kNoMatch, pattern);
   return false;
 }
 
@@ -771,10 +746,8 @@ void ConvertOneName(ArgumentStatus status, std::string_view argument) {
     if (!ExpandPhoneFilePattern(pattern, matches)) return;
     if (matches.count > 1) {
       LineEnd();
-      Write("The name ");
-      Write(pattern);
-      WriteLine(" matches several files, and FONCONV converts one at a time.");
-      Write("To convert each of them in turn, give -y first: FONCONV -y ");
+      WriteNamedLine(run_text::kSeveralMatches, pattern);
+      Write(run_text::kGiveYesFirst);
       Write(pattern);
       LineEnd();
       return;
@@ -819,7 +792,7 @@ bool OpenGivenList() {
 }
 
 void WriteListName() {
-  if (Given.list_is_standard_input) return Write("standard input");
+  if (Given.list_is_standard_input) return Write(run_text::kStandardInput);
   Write(Given.list_name);
 }
 
@@ -855,11 +828,11 @@ void ShowProgress(std::size_t done, std::string_view name) {
   line[used++] = '\r';
   used = AppendDigits(line, used, done);
   if (Progress.all != 0) {
-    std::memcpy(line + used, " of ", 4);
-    used = AppendDigits(line, used + 4, Progress.all);
+    std::memcpy(line + used, run_text::kProgressOf.data(), run_text::kProgressOf.size());
+    used = AppendDigits(line, used + run_text::kProgressOf.size(), Progress.all);
   }
-  std::memcpy(line + used, " done: ", 7);
-  used += 7;
+  std::memcpy(line + used, run_text::kProgressDone.data(), run_text::kProgressDone.size());
+  used += run_text::kProgressDone.size();
   // The name's end, where a long one differs from the next; a control character is shown as a
   // question mark, as it would act on the terminal.
   const std::size_t room = 1 + kProgressColumns - used;
@@ -922,9 +895,9 @@ int ConvertEveryName(int argc, char** argv, int next) {
   if (Given.files_from && !OpenGivenList()) {
     const std::uint16_t failure = TakePendingIoError();
     LineEnd();
-    Write("The list of names ");
+    Write(run_text::kListOfNames);
     WriteListName();
-    Write(" cannot be opened: ");
+    Write(run_text::kCannotBeOpened);
     WriteLine(IoErrorText(failure));
     return 2;
   }
@@ -940,17 +913,17 @@ int ConvertEveryName(int argc, char** argv, int next) {
     if (failure != 0) {
       ClearProgress();
       LineEnd();
-      Write("Error reading the list of names ");
+      Write(run_text::kErrorReadingList);
       WriteListName();
-      Write(": ");
+      Write(run_text::kReasonFollows);
       WriteLine(IoErrorText(failure));
       list_failed = true;
     }
   }
   ClearProgress();
-  WriteCount(tally.converted, " converted, ");
-  WriteCount(tally.refused, " refused, ");
-  WriteCount(tally.failed, " failed");
+  WriteCount(tally.converted, run_text::kConverted);
+  WriteCount(tally.refused, run_text::kRefused);
+  WriteCount(tally.failed, run_text::kFailed);
   LineEnd();
   return tally.refused == 0 && tally.failed == 0 && !list_failed ? 0 : 1;
 }
@@ -966,7 +939,7 @@ int RunConversion(int argc, char** argv) {
   // A quiet batch shows only the files refused or failed, and the count.
   if (!(Given.quiet && Given.yes) || Given.refused != nullptr || Given.help) ShowBanner();
   if (Given.refused != nullptr) {
-    RefuseName({Given.refused->refusal[0], Given.refused->refusal[1]});
+    RefuseName(Given.refused->refusal);
     return 2;
   }
   if (Given.help) {

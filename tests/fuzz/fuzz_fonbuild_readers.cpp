@@ -1,6 +1,7 @@
 // Any bytes as fonbuild's input, read as CSV and as JSON, with and without a base: the readers
-// never crash, a problem is always named with its place and its rule, and a phonebook they
-// accept lists again (fondump's JSON with --all) into a document that builds the same bytes.
+// never crash, a problem is always named with its place and its rule, the changes to the base
+// are each said, and a phonebook they accept lists again (fondump's JSON with --all) into a
+// document that builds the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool with_base : {false, true}) {
       BuildRequest request;
       if (with_base) request.base = base;
+      // With the base, a file selected from a listing of several too.
+      if (with_base && form == InputForm::kAuto) request.select = "a.fon";
       BuildPhonebook(input, form, request, result);
       Require(result.problems.size() <= kProblemsListed);
       Require(result.problem_count >= result.problems.size());
@@ -37,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!ProblemText("in", problem).empty());
       }
       if (!result.Good()) continue;
+      // What the input changed in the base, each change said in a line.
+      if (with_base)
+        for (const FieldChange& change :
+             ChangesOf(base, result.bytes, result.layout, request.remove))
+          Require(ChangeText(change).rfind("entry ", 0) == 0);
       ListingRequest listing_request;
       listing_request.file = "in";
       listing_request.all = true;

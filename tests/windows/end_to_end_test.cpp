@@ -224,3 +224,26 @@ TEST(EndToEnd, ABatchAndTheVersionAsOnEverySystem) {
   EXPECT_EQ(run.output, "fonconv " FONCONV_VERSION "\r\n");
   EXPECT_EQ(run.status, 0);
 }
+
+// Names from a list as on every system, the list's bytes UTF-8 as the names of the file system
+// are here; -q shows only what went wrong; --layout takes its value after a space too.
+TEST(EndToEnd, NamesFromAListQuietlyAndTheLayoutAfterASpace) {
+  ScratchFolder folder;
+  folder.Put({{"A.FON", kOldFile}, {"caf\u00E9.fon", kOldFile}, {"NEW.FON", NewFile()},
+              {"LIST", "a\r\ncaf\u00E9\r\nmissing\r\n"}});
+  RunResult run = RunFonconv(folder, {"-q", "--files-from", "LIST"}, "");
+  EXPECT_EQ(run.output, Named("MISSING.FON") + MustExist("MISSING.FON") + Counted(2, 1, 0));
+  EXPECT_EQ(run.status, 1);
+  run = RunFonconv(folder, {"-y", "--layout", "4x", "new"}, "");
+  EXPECT_EQ(run.output, kBanner + Converted("NEW.FON", "NEW.OLD") + Counted(1, 0, 0));
+  EXPECT_EQ(run.status, 0);
+  Files after = folder.List();
+  EXPECT_EQ(after["NEW.OLD"], NewFile());  // the 4.2 file converted all the same
+  after.erase("NEW.FON");
+  after.erase("NEW.OLD");
+  EXPECT_EQ(after, (Files{{"A.FON", NewFile()},
+                          {"A.OLD", kOldFile},
+                          {"caf\u00E9.fon", NewFile()},
+                          {"caf\u00E9.old", kOldFile},
+                          {"LIST", "a\r\ncaf\u00E9\r\nmissing\r\n"}}));
+}

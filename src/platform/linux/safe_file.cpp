@@ -16,6 +16,7 @@
 #include "platform/linux/write_all.h"
 #include "platform/pending_io_error.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -94,6 +95,7 @@ WriteOutcome Finish(NewFile& file, const Folder& folder, WriteOutcome outcome) {
     CloseNewFile(file, folder);
     pending_folder = -1;
   }
+  ReleaseTermination();  // a signal that waited acts now, with no temporary file left
   TakePendingIoError();  // the file is written and synced, or the outcome says why not
   SysClose(static_cast<int>(folder.handle));
   return outcome;
@@ -148,6 +150,10 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
     return Failed("looking it up", reason);
   }
 
+  // From the create until the temporary file is gone (renamed onto the name, or removed) every
+  // signal from outside waits (HoldTermination): it never finds a temporary file to leave. The
+  // handlers still remove one for a fault the program itself raises.
+  HoldTermination();
   NewFile file;
   {
     SignalsHeld held;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,8 @@ bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildRes
       result.Add({.line = records.back().line,
                   .rule = std::string("the last row ends without ") +
                           (cr_lf ? "CR LF" : "a line end") +
-                          ", as fondump ends every row: the CSV looks cut short"});
+                          ", as fondump ends every row: the CSV looks cut short (if it is whole, "
+                          "end its last row with a line end)"});
   }
   return true;
 }
@@ -162,11 +164,10 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
   // none.
   std::vector<const FieldPlace*> columns(header.fields.size(), nullptr);
   std::size_t entry_column = header.fields.size(), file_column = header.fields.size();
+  std::set<std::string_view> seen;  // however wide the header, each name is looked up once
   for (std::size_t c = 0; c < header.fields.size(); ++c) {
     const std::string& name = header.fields[c];
-    bool twice = false;
-    for (std::size_t earlier = 0; earlier < c; ++earlier) twice |= header.fields[earlier] == name;
-    if (twice) {
+    if (!seen.insert(name).second) {
       result.Add({.line = header.line,
                   .value = QuotedValue(name),
                   .rule = "a column the header names twice"});
@@ -184,7 +185,8 @@ void ReadCsv(std::string_view input, const BuildRequest& request, BuildResult& r
     result.Add({.line = header.line, .rule = "the header names no \"entry\" column"});
   if (request.base == nullptr) {
     std::vector<std::string> named = header.fields;
-    if (file_column < named.size()) named.erase(named.begin() + static_cast<std::ptrdiff_t>(file_column));
+    if (file_column < named.size())
+      named.erase(named.begin() + static_cast<std::ptrdiff_t>(file_column));
     if (std::string rule = MissingFieldsRule(result.layout, named); !rule.empty())
       result.Add({.line = header.line, .rule = std::move(rule)});
   }

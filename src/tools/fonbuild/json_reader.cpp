@@ -46,6 +46,10 @@ void LineAndColumn(std::string_view input, std::size_t stop, std::size_t& line,
 // in a field to be named as such.
 constexpr std::size_t kDeepest = 8;
 
+// The most members an object may have: an entry of fondump's has its number, at most 15 fields
+// and its rest; a document, 6 members.
+constexpr std::size_t kMostMembers = 64;
+
 // Reads the text as JSON's grammar splits it into strings and the rest, before the library builds
 // anything (it copies a deep value recursively, and takes a NUL byte for the end of the input).
 // False, with the problem added, at a NUL byte or at a bracket or brace nested more than
@@ -100,12 +104,20 @@ class Checker : public nlohmann::json_sax<Json> {
   bool key(string_t& name) override {
     Frame& frame = frames_.back();
     frame.step = PointerStep(name);
-    if (!frame.names.insert(name).second) {
-      std::string path;
-      for (const Frame& each : frames_) path += each.step;
+    const bool twice = !frame.names.insert(name).second;
+    if (!twice && frame.names.size() <= kMostMembers) return true;
+    std::string path;
+    for (const Frame& each : frames_) path += each.step;
+    if (twice) {
       result_.Add({.path = std::move(path), .rule = "a member its object names twice"});
+      return true;
     }
-    return true;
+    // The library looks for each member of an object among those before it: so many would take
+    // minutes, and no object of fondump's has them.
+    result_.Add({.path = std::move(path),
+                 .rule = "more than " + std::to_string(kMostMembers) +
+                         " members in one object, where fondump's have at most 17"});
+    return false;
   }
   bool end_object() override {
     frames_.pop_back();
@@ -351,8 +363,8 @@ struct Reader {
     ChooseLayout(document);
     const auto entries = document.find("entries");
     if (entries == document.end() || !entries->is_array()) {
-      result.Add(
-          {.path = root + "/entries", .rule = "missing or not an array: the document lists its entries"});
+      result.Add({.path = root + "/entries",
+                  .rule = "missing or not an array: the document lists its entries"});
       return;
     }
     if (entries->size() > EntryCount)
@@ -364,8 +376,9 @@ struct Reader {
     const auto unlisted = document.find("unlisted");
     if (unlisted == document.end()) return;
     if (!unlisted->is_array()) {
-      result.Add(
-          {.path = root + "/unlisted", .value = ShownValue(*unlisted), .rule = "not an array of entries"});
+      result.Add({.path = root + "/unlisted",
+                  .value = ShownValue(*unlisted),
+                  .rule = "not an array of entries"});
       return;
     }
     for (std::size_t i = 0; i < unlisted->size(); ++i)
