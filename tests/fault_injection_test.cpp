@@ -156,6 +156,11 @@ std::vector<FailurePoint> AllFailurePoints() {
                     Progress(kName, kBackup) + NotRenamedBack("File exists"),
                     {{"PHONE.OLD", kOldFile}, {aside, kOldFile}}, backup_refusal});
   points.push_back({"exchange:1:EINVAL,link:2:EEXIST", create_failed, backup_only, backup_refusal});
+  // What a killed run left at the private name: a second name of a file goes; the only name of
+  // one (that run's phonebook, whose backup was deleted since) is left, and nothing is replaced.
+  points.push_back({"exchange:1:EINVAL", write_failed,
+                    {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}, {aside, "their only copy"}},
+                    backup_refusal, {{"PHONE.FON", kOldFile}, {aside, "their only copy"}}});
   points.push_back({"exchange:1:EINVAL,link:2:EIO", write_failed, both_old, backup_refusal});
   // A temporary file left by a run that was killed is removed; one that a live run holds is not.
   points.push_back({"", complete, kConverted, backup_refusal,
