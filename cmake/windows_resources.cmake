@@ -37,5 +37,7 @@ function(fonconv_attach_windows_resources)
   fonconv_windows_resources(fondump UTF-8
     "Shows the entries of a phonebook as a table, CSV or JSON")
   fonconv_windows_resources(fonsample UTF-8 "Writes a phonebook of fictional entries")
+  fonconv_windows_resources(fonbuild UTF-8
+    "Makes a phonebook from the CSV or JSON that fondump writes")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL fonconv_attach_windows_resources)

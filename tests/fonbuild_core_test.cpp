@@ -398,15 +398,15 @@ TEST(FonbuildBadInput, EachProblemIsNamedWithItsPlaceEntryFieldValueAndRule) {
       {"CSV cut inside its last field",
        kHeader42 + "1,Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,6553",
        {"in:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
-        "short"}},
+        "short (if it is whole, end its last row with a line end)"}},
       {"CSV cut between CR and LF",
        kHeader42 + "1,Ann,555,1,2,N,,1989-09-19,-5,0,0,,0,0,0,65535\r",
        {"in:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
-        "short"}},
+        "short (if it is whole, end its last row with a line end)"}},
       {"CSV of LF line ends cut",
        "entry,Text0\n1,Ann\n2,Bo",
        {"in:3: the last row ends without a line end, as fondump ends every row: the CSV looks "
-        "cut short",
+        "cut short (if it is whole, end its last row with a line end)",
         "in:1: missing Text30, Word50, Word52, Word54, Code56, Text57, DateText70, Long79, "
         "Byte85, Byte86, Text87, Word107: every field of the version 4.x layout is needed, "
         "unless --base gives the entries to start from"}},

@@ -190,10 +190,10 @@ TEST(Fonbuild, BrokenInputIsRefusedWithItsPlace) {
        "in.txt: /entries: a member its object names twice"},
       {"head -c 185 s.csv",
        "in.txt:2: the last row ends without CR LF, as fondump ends every row: the CSV looks cut "
-       "short"},
+       "short (if it is whole, end its last row with a line end)"},
       {"head -c 101 s.csv | tr -d '\\r'; tail -c +102 s.csv | tr -d '\\r' | head -c -1",
        "in.txt:8: the last row ends without a line end, as fondump ends every row: the CSV looks "
-       "cut short"},
+       "cut short (if it is whole, end its last row with a line end)"},
       {"cat s.json; printf '\\0garbage'",
        "in.txt:122:1: malformed JSON: a NUL byte, which no JSON text holds"},
   };

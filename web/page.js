@@ -300,6 +300,7 @@
       problem: refused ? first.problem : '',
       notes: core.listing({ layout }).notes,
       layoutNote: listing.layout_note,
+      usedNumbers: listing.entries.map((entry) => entry.entry),
       losses: core.losses(),
       phoneName: core.phoneFileName() || item.name,
       backupName: core.backupName() || `${item.name}.OLD`,
@@ -613,6 +614,7 @@
     for (const file of files) {
       if (files.length > 1 && performance.now() - since > 50) {
         showProgress('start-progress', 'Reading', read.length, files.length);
+        say($('start-progress').textContent);
         since = performance.now();
       }
       try {
@@ -699,7 +701,13 @@
       row.className = 'edit-field';
       const label = document.createElement('label');
       label.htmlFor = `edit-${name}`;
-      label.textContent = name;
+      // The field's kind in plain words, its name beside it, as the table's headings give them.
+      const kind = document.createElement('span');
+      kind.textContent = plainKind(name);
+      const technical = document.createElement('span');
+      technical.className = 'field-name';
+      technical.textContent = ` ${name}`;
+      label.append(kind, technical);
       const input = document.createElement('input');
       input.type = 'text';
       input.id = `edit-${name}`;
@@ -860,12 +868,25 @@
     }
   }
 
+  // What "Convert all" does with a file it converts, and how many of its entries in use lose
+  // their date or letter: "Will be converted to G.FON, with the backup G.OLD; 28 entries lose
+  // their date or letter", "Converted to ..." once it is.
+  function fateWords(item, done) {
+    const lost = lossesAmong(item.losses, item.usedNumbers || []).entries.size;
+    const words = `${done ? 'Converted' : 'Will be converted'} to ${item.phoneName}, with the backup ${item.backupName}`;
+    if (lost === 0) return words;
+    return `${words}; ${count(lost, 'entry', 'entries')} ${done ? 'lost' : lost === 1 ? 'loses' : 'lose'} ` +
+      `${lost === 1 ? 'its' : 'their'} date or letter`;
+  }
+
   async function showMany(items, mine) {
     opened = null;
     batch = { items, zip: null };
     const readable = items.filter((item) => item.firstBytes);
-    if (!(await inSteps(readable, (item) => load(item),
-      (done) => showProgress('start-progress', 'Looking at', done, readable.length), mine))) return;
+    if (!(await inSteps(readable, (item) => load(item), (done) => {
+      showProgress('start-progress', 'Looking at', done, readable.length);
+      say($('start-progress').textContent);
+    }, mine))) return;
     $('start-progress').hidden = true;
     $('start-progress-bar').hidden = true;
     // Every name the files hold in their folders, as fonconv finds them: in any letter case.
@@ -890,7 +911,7 @@
         ? `, ${count(item.used, 'entry', 'entries')} used` : item.kind === 'not-a-phonebook'
           ? ` (${count(item.size, 'byte', 'bytes')})` : '');
       const fate = row.insertCell();
-      fate.textContent = item.skip ? `Not converted: ${item.skip}.` : `Will be converted to ${item.phoneName}, with the backup ${item.backupName}`;
+      fate.textContent = item.skip ? `Not converted: ${item.skip}.` : fateWords(item, false);
       item.fateCell = fate;
       row.classList.toggle('skipped', item.skip !== '');
     }
@@ -967,7 +988,7 @@
       load(item);
       add(zipPath(item, item.phoneName), core.convert());
       add(zipPath(item, item.backupName), new Uint8Array(await item.file.arrayBuffer()));
-      item.fateCell.textContent = `Converted to ${item.phoneName}, with the backup ${item.backupName}`;
+      item.fateCell.textContent = fateWords(item, true);
       done.push(item);
     }, (count_) => {
       showProgress('many-progress', 'Converting', count_, todo.length);
@@ -1152,7 +1173,7 @@
         batch.zip = null;
         $('zip-result').hidden = true;
         for (const item of batch.items) if (!item.skip)
-          item.fateCell.textContent = `Will be converted to ${item.phoneName}, with the backup ${item.backupName}`;
+          item.fateCell.textContent = fateWords(item, false);
         setState('many');
       }
     });

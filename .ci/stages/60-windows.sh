@@ -31,7 +31,7 @@ zip=$zip_dir/fonconv-$(cat build-windows/version)-win64.zip
 # the folder).
 listing=$(cmake -E tar tf "$zip" | sort)
 expected=$(printf '%s\n' LICENSE.txt README.txt fonconv.exe fonconv.html fondump.exe \
-  fondump.html fonsample.exe fonsample.html | sort)
+  fondump.html fonsample.exe fonsample.html fonbuild.exe fonbuild.html | sort)
 if [ "$listing" != "$expected" ]; then
   echo "the Windows zip holds:"; echo "$listing"; echo "and should hold:"; echo "$expected"
   exit 1
@@ -45,7 +45,7 @@ rm -rf "$again"
 cmake --preset windows -B "$again" -DFONCONV_TESTS=OFF </dev/null >/dev/null
 cmake --build "$again" </dev/null >/dev/null
 (cd "$again" && cpack -G ZIP -B "$again/zip" >/dev/null)
-for program in fonconv fondump fonsample; do
+for program in fonconv fondump fonsample fonbuild; do
   cmp "build-windows/bin/$program.exe" "$again/bin/$program.exe"
 done
 cmp "$zip" "$again/zip/$(basename "$zip")"

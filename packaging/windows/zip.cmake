@@ -2,7 +2,8 @@
 # programs, their manual pages as HTML, the licence and a README.txt for Windows users, at the
 # top of the zip. Included by cmake/packaging.cmake once the programs are defined.
 set(FONCONV_ZIP_COMPONENT windows_zip)
-install(TARGETS fonconv fondump fonsample RUNTIME DESTINATION . COMPONENT ${FONCONV_ZIP_COMPONENT})
+install(TARGETS fonconv fondump fonsample fonbuild RUNTIME DESTINATION .
+        COMPONENT ${FONCONV_ZIP_COMPONENT})
 # Notepad of every Windows version shows CR LF line ends.
 configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/zip/LICENSE.txt
                NEWLINE_STYLE WIN32)
@@ -17,7 +18,7 @@ if(NOT FONCONV_MANDOC)
   message(FATAL_ERROR "the Windows zip's manual pages are made by mandoc, which was not found: "
                       "install the package mandoc (apt-get install mandoc)")
 endif()
-foreach(page fonconv fondump fonsample)
+foreach(page fonconv fondump fonsample fonbuild)
   if(NOT EXISTS ${PROJECT_SOURCE_DIR}/man/${page}.1.in)
     continue()
   endif()

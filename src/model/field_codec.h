@@ -10,9 +10,9 @@
 
 #include "base/little_endian.h"
 #include "model/entry_text.h"
+#include "model/field_table.h"
 #include "support/calendar.h"
 #include "support/date_picture.h"
-#include "model/field_table.h"
 
 template <FieldType Type, std::size_t Capacity>
 struct FieldCodec;
@@ -62,16 +62,10 @@ struct FieldCodec<FieldType::kWord, Capacity> {
   }
 };
 
+// The 4.2 Date70: a DayNumber, stored as a word.
 template <std::size_t Capacity>
-struct FieldCodec<FieldType::kDate, Capacity> {
-  using Value = DayNumber;
-  using Stored = DayNumber;
-  static Value Load(const std::uint8_t* entry, std::size_t offset) {
-    return LoadU16(entry + offset);
-  }
-  static void Store(std::uint8_t* entry, std::size_t offset, Stored day) {
-    StoreU16(entry + offset, day);
-  }
+struct FieldCodec<FieldType::kDate, Capacity> : FieldCodec<FieldType::kWord, Capacity> {
+  static_assert(sizeof(DayNumber) == sizeof(std::uint16_t));
 };
 
 template <std::size_t Capacity>

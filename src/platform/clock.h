@@ -1,4 +1,5 @@
-// The system clock: today's local calendar date.
+// The system clock: today's local year and month, all a run takes from it (an entry without
+// a date gets day 1 of this month).
 #pragma once
 
 #include <cstdint>
@@ -6,8 +7,6 @@
 struct ClockDate {
   std::int64_t year;     // in full, e.g. 2026: whatever year the C library gives
   std::uint8_t month;    // 1 to 12
-  std::uint8_t day;      // 1 to 31
-  std::uint8_t weekday;  // 0 = Sunday
 };
 
 ClockDate ReadClockDate();

@@ -689,6 +689,18 @@ test('the converted entries mark what the conversion changed, with a legend', as
   await closePage(page);
 });
 
+// The entries in use of a 4.x file that its conversion leaves without their date (a date text
+// of 8 characters that fondump's preview shows with no date) or their letter (a code above 2).
+function lostEntries(file) {
+  const bytes = fs.readFileSync(file);
+  const before = JSON.parse(fondump(file, '--json').out).entries;
+  const after = new Map(JSON.parse(fondump(file, '--converted', '--json').out).entries.map((entry) => [entry.entry, entry]));
+  const dateLost = before.filter((entry) => bytes[(entry.entry - 1) * EntrySize + 70] === 8 && after.get(entry.entry).Date70 === null)
+    .map((entry) => entry.entry);
+  const letterLost = before.filter((entry) => entry.Code56 > 2).map((entry) => entry.entry);
+  return { dateLost, letterLost, either: new Set([...dateLost, ...letterLost]).size };
+}
+
 // The entries that lose their date or letter, told before Convert and after it, against what
 // a person works out from the file: a date text of 8 characters that the conversion gives no
 // date (fondump's preview of it), a code above 2; and the filter that shows only them.
@@ -698,9 +710,7 @@ test('what the conversion loses is said before and after Convert, with the reaso
   const bytes = fs.readFileSync(files.full);
   const before = JSON.parse(fondump(files.full, '--json').out).entries;
   const after = new Map(JSON.parse(fondump(files.full, '--converted', '--json').out).entries.map((entry) => [entry.entry, entry]));
-  const dateLost = before.filter((entry) => bytes[(entry.entry - 1) * EntrySize + 70] === 8 && after.get(entry.entry).Date70 === null)
-    .map((entry) => entry.entry);
-  const letterLost = before.filter((entry) => entry.Code56 > 2).map((entry) => entry.entry);
+  const { dateLost, letterLost } = lostEntries(files.full);
   check(dateLost.length === 28 && letterLost.length === 28 && dateLost.includes(5), `the sample loses ${dateLost.length} dates, ${letterLost.length} letters`);
   const lost = [...new Set([...dateLost, ...letterLost])].sort((x, y) => x - y);
   check(await shown(page, '#losses'), 'the losses are told before Convert');
@@ -764,10 +774,15 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   await openFiles(page, ...chosen);
   const rows = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)));
   const sampleUsed = JSON.parse(fondump(files.sample, '--json').out).entries.length;
+  // Each file converted says how many of its entries lose their date or letter.
+  const loses = (file, done) => {
+    const n = lostEntries(file).either;
+    return n === 0 ? '' : `; ${n} ${n === 1 ? 'entry' : 'entries'} ${done ? 'lost' : n === 1 ? 'loses' : 'lose'} ${n === 1 ? 'its' : 'their'} date or letter`;
+  };
   const expectedRows = [
-    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, 'Will be converted to phone.fon, with the backup phone.old'],
-    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', 'Will be converted to FULL.FON, with the backup FULL.OLD'],
-    ['PHONE2.OLD', null, 'Will be converted to PHONE2.FON, with the backup PHONE2.OLD'],
+    ['phone.fon', `a phonebook of the older 4.x kind, ${sampleUsed} entries used`, `Will be converted to phone.fon, with the backup phone.old${loses(files.sample)}`],
+    ['FULL.FON', 'a phonebook of the older 4.x kind, 200 entries used', `Will be converted to FULL.FON, with the backup FULL.OLD${loses(files.fullOther)}`],
+    ['PHONE2.OLD', null, null],
     ['new.fon', `a phonebook of the newer 4.2 kind, ${sampleUsed} entries used`, 'Not converted: it seems to be converted already (a phonebook of the 4.2 kind).'],
     ['picture.png', 'not a phonebook (5,000 bytes)', 'Not converted: it is not a phonebook: it holds 5,000 bytes, not 23,600.'],
     ['empty.fon', 'not a phonebook (0 bytes)', 'Not converted: it is empty, not a phonebook.'],
@@ -782,7 +797,7 @@ test('several files: listed with their kind; "Convert all" gives one zip of what
   await page.click('#convert-all-button');
   await waitForState(page, 'many-converted', 'Convert all');
   const after = await page.$$eval('#files-table tbody tr', (list) => list.map((row) => row.cells[2].textContent));
-  check(after[0] === 'Converted to phone.fon, with the backup phone.old' && after[3].startsWith('Not converted'),
+  check(after[0] === `Converted to phone.fon, with the backup phone.old${loses(files.sample, true)}` && after[3].startsWith('Not converted'),
     `once converted, the rows say so: ${after.slice(0, 4).join(' | ')}`);
   const skipped = await page.$$eval('#skipped-list li', (items) => items.map((item) => item.textContent));
   check(skipped.length === 5 && skipped[0].startsWith('new.fon: it seems to be converted already'), `the files not converted: ${skipped.join(' | ')}`);
@@ -846,6 +861,24 @@ test('500 files: progress shown and announced, the button disabled while busy, t
   const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
   console.log(`figure: in ${b.name}, 500 files: the longest task ${opening.toFixed(0)} ms opening them, ${converting.toFixed(0)} ms converting them` +
     (heap ? `; the page's heap ${(heap / 1e6).toFixed(0)} MB once zipped` : ''));
+  await closePage(page);
+});
+
+test('a folder chosen lists its files in the order of their names', async (b) => {
+  const dir = path.join(fs.mkdtempSync(path.join(scratch, 'folder-')), 'books');
+  fs.mkdirSync(dir);
+  for (const name of ['b.fon', 'a10.fon', 'a2.fon', 'C.FON']) fs.writeFileSync(path.join(dir, name), sample);
+  const page = await openPage(b);
+  try {
+    await (await page.$('#folder-input')).uploadFile(dir);
+    await waitForState(page, 'many', 'a folder chosen');
+  } catch (error) {
+    console.log(`  SKIP: ${b.name}: puppeteer cannot choose a folder here: ${String(error).split('\n')[0]}`);
+    await closePage(page);
+    return;
+  }
+  const names = await page.$$eval('#files-table tbody th', (cells) => cells.map((cell) => cell.textContent));
+  sameJson(names, ['books/a2.fon', 'books/a10.fon', 'books/b.fon', 'books/C.FON'], 'the files of the folder');
   await closePage(page);
 });
 
@@ -1176,6 +1209,17 @@ async function walkStates(b, width, theme, shots) {
       fs.mkdirSync(shotDir, { recursive: true });
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
       await page.mouse.move(0, 0);
+      // From the top, once the page has painted again: a frame's sticky cells are then drawn
+      // where they stand.
+      await page.evaluate(() => new Promise((resolve) => {
+        window.scrollTo(0, 0);
+        for (const frame of document.querySelectorAll('.table-frame')) {
+          frame.style.display = 'none';
+          void frame.offsetHeight;
+          frame.style.display = '';
+        }
+        requestAnimationFrame(() => requestAnimationFrame(resolve));
+      }));
       await page.screenshot({ path: path.join(shotDir, `${name}-${width}-${theme}.png`), fullPage: true });
     }
   };

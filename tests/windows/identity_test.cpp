@@ -15,7 +15,8 @@ struct Program {
   const char* code_page;  // the manifest's active code page
 };
 
-const Program kPrograms[] = {{"fonconv", "Legacy"}, {"fondump", "UTF-8"}, {"fonsample", "UTF-8"}};
+const Program kPrograms[] = {
+    {"fonconv", "Legacy"}, {"fondump", "UTF-8"}, {"fonsample", "UTF-8"}, {"fonbuild", "UTF-8"}};
 
 std::wstring Wide(const std::string& text) {
   return std::wstring(text.begin(), text.end());  // ASCII only here

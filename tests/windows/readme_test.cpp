@@ -79,7 +79,7 @@ TEST(ZipReadme, NotepadShowsItAsWritten) {
 // The manual pages describe the programs on Linux: each HTML page of the zip says first, in
 // its body, that README.txt tells where Windows differs.
 TEST(ZipReadme, EveryHtmlPageSendsToItFirst) {
-  for (const char* page : {"fonconv", "fondump", "fonsample"}) {
+  for (const char* page : {"fonconv", "fondump", "fonsample", "fonbuild"}) {
     const std::string html =
         ReadFileBytes(std::string(FONCONV_ZIP_FOLDER) + "/" + page + ".html");
     const std::size_t body = html.find("<body>\n");
@@ -94,7 +94,7 @@ TEST(ZipReadme, EveryHtmlPageSendsToItFirst) {
 // The examples, preformatted, look as in the manual page: a line after each line end, no
 // other break between them, and the empty lines kept.
 TEST(ZipReadme, HtmlExamplesLookAsInTheManualPage) {
-  for (const char* page : {"fonconv", "fondump", "fonsample"}) {
+  for (const char* page : {"fonconv", "fondump", "fonsample", "fonbuild"}) {
     const std::string html =
         ReadFileBytes(std::string(FONCONV_ZIP_FOLDER) + "/" + page + ".html");
     int blocks = 0;
@@ -115,6 +115,10 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
   const std::string phonebook = Repeat(Entry().Text(0, 3, "Ada").Text(70, 8, "01/02/03").bytes, 200);
   const std::string converted =
       Repeat(Entry().Text(0, 3, "Ada").At(56, "N").At(70, "\x13\xB5").bytes, 200);
+  // fondump's CSV of one entry of a version 4.x phonebook, as fonbuild takes it.
+  const std::string csv =
+      "entry,Text0,Text30,Word50,Word52,Word54,Code56,Text57,DateText70,Long79,Byte85,Byte86,"
+      "Text87,Word107\r\n1,Ada,555-0101,2400,1,256,0,main,12/25/89,12,0,1,Riverton,257\r\n";
   const ProgramRun runs[] = {
       {"fonconv.exe", {}, {}, ""},
       {"fonconv.exe", {"phone"}, {{"PHONE.FON", phonebook}}, "y"},
@@ -146,6 +150,16 @@ TEST(ZipReadme, TellsEveryMessageOfThePrograms) {
       {"fonsample.exe", {"CON.FON"}, {}, ""},
       {"fonsample.exe", {"COMM"}, {{"COMM", "<dir>"}}, ""},
       {"fonsample.exe", {"A.FON", "B.FON"}, {}, ""},
+      {"fonbuild.exe", {}, {}, ""},
+      {"fonbuild.exe", {"phone.csv"}, {}, ""},
+      {"fonbuild.exe", {"a.csv", "b.csv", "-o", "NEW.FON"}, {}, ""},
+      {"fonbuild.exe", {"--force", "phone.csv", "-o", "-"}, {}, ""},
+      {"fonbuild.exe", {"COMM", "-o", "NEW.FON"}, {{"COMM", "<dir>"}}, ""},
+      {"fonbuild.exe", {"*.csv", "-o", "NEW.FON"}, {}, ""},
+      {"fonbuild.exe", {"phone.csv", "-o", "NEW.FON"}, {{"phone.csv", csv}, {"NEW.FON", "x"}},
+       ""},
+      {"fonbuild.exe", {"phone.csv", "-o", "NEW.FON"}, {{"phone.csv", csv}}, ""},
+      {"fonbuild.exe", {"phone.csv", "-o", "COMM"}, {{"phone.csv", csv}, {"COMM", "<dir>"}}, ""},
   };
   const std::string readme = Flowed(Readme());
   for (const ProgramRun& run : runs) {

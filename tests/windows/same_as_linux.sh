@@ -5,6 +5,9 @@
 #   conversion      fonconv on fonsample --full's phonebook, answered Y, on the same day: the
 #                   console's bytes, the new file and the backup
 #   fonsample       fonsample --full's phonebook
+#   fonbuild FORMAT fonbuild of fondump --all --FORMAT's listing of fonsample --full's phonebook,
+#                   into a file and into a pipe: the phonebooks (from JSON, the one listed)
+#                   and the messages
 #   FILE FORMAT     fondump --all --layout 4x --FORMAT of FILE into a pipe (status 0), its
 #                   standard output and error together; FILE is sample (fonsample --full's
 #                   phonebook) or noise (200 entries of fixed pseudo-random bytes: every code
@@ -48,6 +51,22 @@ case $1 in
     (cd "$scratch/windows" && "$wine" "$windows/fonsample.exe" --full PHONE.FON)
     same PHONE.FON
     echo "fonsample --full wrote the same phonebook on both systems" ;;
+  fonbuild)
+    # fondump's listing of a phonebook, made back into one by each build's fonbuild: the same
+    # phonebook into a file (by the safe write) and into a pipe, and the same messages.
+    format=$2
+    [ -x "$linux/fonbuild" ] || { echo "SKIPPED: no fonbuild in $linux"; exit 77; }
+    phonebook sample PHONE.FON
+    "$linux/fondump" --all "--$format" "$scratch/linux/PHONE.FON" >"$scratch/linux/listing"
+    cp "$scratch/linux/listing" "$scratch/windows/listing"
+    (cd "$scratch/linux" && "$linux/fonbuild" listing -o NEW.FON 2>errors </dev/null &&
+      "$linux/fonbuild" listing -o - >piped 2>>errors </dev/null)
+    (cd "$scratch/windows" && "$wine" "$windows/fonbuild.exe" listing -o NEW.FON 2>errors \
+      </dev/null && "$wine" "$windows/fonbuild.exe" listing -o - >piped 2>>errors </dev/null)
+    same NEW.FON && same piped && same errors
+    # JSON keeps every byte: its phonebook is the one listed.
+    [ "$format" != json ] || cmp "$scratch/linux/PHONE.FON" "$scratch/linux/NEW.FON"
+    echo "fonbuild made the same phonebook of fondump --$format on both systems" ;;
   *)
     file=$1 format=$2
     phonebook "$file" PHONE.FON

@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "base/cp437_unicode.h"
+#include "base/utf8.h"
 
 // The C library's wide characters are Unicode code points on this system, whatever the locale.
 static_assert(sizeof(wchar_t) == 4);
@@ -42,43 +43,7 @@ bool NamesUtf8(std::string_view locale) {
   return set == "UTF-8" || set == "utf8";
 }
 
-enum class Decoded { kCharacter, kIncomplete, kInvalid };
-
-bool IsContinuation(std::uint8_t byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-// One UTF-8 character from the start of `bytes`: its code point and length. Overlong forms,
-// surrogates and code points past U+10FFFF are no characters.
-Decoded DecodeUtf8(const std::uint8_t* bytes, std::size_t count, char32_t& code_point,
-                   std::size_t& used) {
-  const std::uint8_t lead = bytes[0];
-  std::size_t length;
-  char32_t smallest;
-  if (lead < 0x80) {
-    code_point = lead;
-    used = 1;
-    return Decoded::kCharacter;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, smallest = 0x80, code_point = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, smallest = 0x800, code_point = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, smallest = 0x10000, code_point = lead & 0x07u;
-  } else {
-    return Decoded::kInvalid;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if (i == count) return Decoded::kIncomplete;
-    if (!IsContinuation(bytes[i])) return Decoded::kInvalid;
-    code_point = (code_point << 6) | (bytes[i] & 0x3Fu);
-  }
-  if (code_point < smallest || code_point > 0x10FFFF ||
-      (code_point >= 0xD800 && code_point <= 0xDFFF))
-    return Decoded::kInvalid;
-  used = length;
-  return Decoded::kCharacter;
-}
+using Decoded = Utf8Decoded;  // base/utf8.h's DecodeUtf8, the program's one UTF-8 decoder
 
 Decoded DecodeWithLibrary(const std::uint8_t* bytes, std::size_t count, char32_t& code_point,
                           std::size_t& used) {

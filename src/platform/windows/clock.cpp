@@ -5,6 +5,5 @@
 ClockDate ReadClockDate() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return ClockDate{now.wYear, static_cast<std::uint8_t>(now.wMonth),
-                   static_cast<std::uint8_t>(now.wDay), static_cast<std::uint8_t>(now.wDayOfWeek)};
+  return ClockDate{now.wYear, static_cast<std::uint8_t>(now.wMonth)};
 }

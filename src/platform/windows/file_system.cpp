@@ -86,6 +86,27 @@ bool IsRootPath(const WidePath& path) {
   return separators <= 2;
 }
 
+// Lists `folder` at `level`, calling `each` with every entry but "." and ".." in `found` and
+// its name, in UTF-8, in `found_name`. False when the folder cannot be read to its end.
+template <typename Each>
+bool ListFolder(const Folder& folder, FINDEX_INFO_LEVELS level, Each each) {
+  static WidePath pattern;
+  if (!JoinWidePath(PathOf(folder), "*", pattern)) return false;
+  HANDLE search = FindFirstFileExW(pattern.chars, level, &found, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
+      continue;
+    const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, found_name,
+                                           sizeof found_name, nullptr, nullptr);
+    if (length > 0) each();
+  } while (FindNextFileW(search, &found));
+  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
+  FindClose(search);
+  return complete;
+}
+
 }  // namespace
 
 bool OpenFolderAtPath(const WidePath& path, Folder& folder) {
@@ -185,21 +206,7 @@ bool QueryFolderIdentity(const Folder& folder, FileIdentity& identity) {
 }
 
 bool VisitFolder(const Folder& folder, FolderVisitor visit, void* context) {
-  static WidePath pattern;
-  if (!JoinWidePath(PathOf(folder), "*", pattern)) return false;
-  HANDLE search = FindFirstFileExW(pattern.chars, FindExInfoBasic, &found, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  do {
-    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
-      continue;
-    const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, found_name,
-                                           sizeof found_name, nullptr, nullptr);
-    if (length > 0) visit(found_name, context);
-  } while (FindNextFileW(search, &found));
-  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(search);
-  return complete;
+  return ListFolder(folder, FindExInfoBasic, [&] { visit(found_name, context); });
 }
 
 bool FindByShortName(const Folder& folder, const char* name, DiskName& entry) {
@@ -225,26 +232,14 @@ bool FindByShortName(const Folder& folder, const char* name, DiskName& entry) {
 
 // FindExInfoStandard, which gives the short names that FindExInfoBasic leaves out.
 bool VisitFolderNames(const Folder& folder, FolderNamesVisitor visit, void* context) {
-  static WidePath pattern;
   static char short_name[4 * 14];
-  if (!JoinWidePath(PathOf(folder), "*", pattern)) return false;
-  HANDLE search = FindFirstFileExW(pattern.chars, FindExInfoStandard, &found,
-                                   FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  do {
-    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0)
-      continue;
-    const int length = WideCharToMultiByte(CP_UTF8, 0, found.cFileName, -1, found_name,
-                                           sizeof found_name, nullptr, nullptr);
+  return ListFolder(folder, FindExInfoStandard, [&] {
     const bool has_short =
         found.cAlternateFileName[0] != L'\0' &&
         WideCharToMultiByte(CP_UTF8, 0, found.cAlternateFileName, -1, short_name,
                             sizeof short_name, nullptr, nullptr) > 0;
-    if (length > 0) visit(found_name, has_short ? short_name : nullptr, context);
-  } while (FindNextFileW(search, &found));
-  const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-  FindClose(search);
-  return complete;
+    visit(found_name, has_short ? short_name : nullptr, context);
+  });
 }
 
 void RenameInFolder(const Folder& folder, const char* from, const char* to) {

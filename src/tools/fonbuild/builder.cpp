@@ -1,10 +1,13 @@
 #include "tools/fonbuild/builder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
+#include <system_error>
 
 #include "base/cp437_unicode.h"
 #include "base/little_endian.h"
+#include "base/utf8.h"
 #include "model/layout_42.h"
 #include "support/calendar.h"
 #include "support/shown_text.h"
@@ -12,33 +15,13 @@
 namespace {
 
 // The next code point of `utf8` from `at`, which moves past it; false for a byte sequence that
-// is not UTF-8 (overlong forms and surrogates included).
+// is not UTF-8 (overlong forms and surrogates included), or is cut off by the text's end.
 bool NextCodePoint(std::string_view utf8, std::size_t& at, char32_t& code_point) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(utf8[i]); };
-  const unsigned char lead = byte(at);
-  std::size_t count = 0;
-  char32_t least = 0;
-  if (lead < 0x80) {
-    code_point = lead;
-    ++at;
-    return true;
-  } else if (lead >= 0xC2 && lead <= 0xDF) {
-    count = 1, code_point = lead & 0x1Fu, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    count = 2, code_point = lead & 0x0Fu, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    count = 3, code_point = lead & 0x07u, least = 0x10000;
-  } else {
+  std::size_t used = 0;
+  if (DecodeUtf8(reinterpret_cast<const std::uint8_t*>(utf8.data()) + at, utf8.size() - at,
+                 code_point, used) != Utf8Decoded::kCharacter)
     return false;
-  }
-  if (utf8.size() - at <= count) return false;
-  for (std::size_t i = 1; i <= count; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return false;
-    code_point = (code_point << 6) | (byte(at + i) & 0x3Fu);
-  }
-  if (code_point < least || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF))
-    return false;
-  at += count + 1;
+  at += used;
   return true;
 }
 
@@ -117,27 +100,13 @@ bool SetText(const FieldPlace& field, const FieldInput& input, std::uint8_t* ent
   return true;
 }
 
-// A whole number in decimal digits, with a minus sign first for a negative one.
+// A whole number in decimal digits, with a minus sign first for a negative one; `too_large`
+// when it is that but beyond long long's range.
 bool IntegerOfText(std::string_view text, long long& value, bool& too_large) {
-  too_large = false;
-  const bool negative = !text.empty() && text[0] == '-';
-  std::size_t at = negative ? 1 : 0;
-  if (at == text.size()) return false;
-  unsigned long long magnitude = 0;
-  for (; at < text.size(); ++at) {
-    if (text[at] < '0' || text[at] > '9') return false;
-    const unsigned digit = static_cast<unsigned>(text[at] - '0');
-    if (magnitude > (~0ull - digit) / 10) {
-      too_large = true;
-      magnitude = ~0ull;
-      continue;
-    }
-    magnitude = magnitude * 10 + digit;
-  }
-  if (magnitude > 9223372036854775807ull) too_large = true;
-  if (too_large) return true;
-  value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-  return true;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  too_large = error == std::errc::result_out_of_range;
+  return (error == std::errc{} || too_large) && stop == end;
 }
 
 // The input as a whole number: from a JSON number, or from a CSV text of digits.

@@ -140,7 +140,8 @@ bool SplitRecords(std::string_view input, std::vector<Record>& records, BuildRes
       result.Add({.line = records.back().line,
                   .rule = std::string("the last row ends without ") +
                           (cr_lf ? "CR LF" : "a line end") +
-                          ", as fondump ends every row: the CSV looks cut short"});
+                          ", as fondump ends every row: the CSV looks cut short (if it is whole, "
+                          "end its last row with a line end)"});
   }
   return true;
 }
