@@ -278,21 +278,26 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
 
 }  // namespace
 
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved) {
-  moved = false;
-  const int at = DescriptorOf(folder);
-  if (SysLink(at, name, backup) == 0) return;
+// Why the last link of a backup name could not be made, for MoveToBackupName's message where
+// the rename that never replaces is missing too.
+int no_link_reason = EPERM;
+
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links) {
+  no_links = false;
+  if (SysLink(DescriptorOf(folder), name, backup) == 0) return;
   // No hard link: the file system has none (EPERM, EOPNOTSUPP, ENOSYS), the kernel's rule for
   // links in shared folders refuses one to this user (EPERM), or the file has too many (EMLINK).
   const int link_failure = errno;
   if (link_failure != EPERM && link_failure != EOPNOTSUPP && link_failure != ENOSYS &&
       link_failure != EMLINK)
     return RecordSystemError();
-  if (SysRenameNoReplace(at, name, backup) == 0) {
-    moved = true;
-    return;
-  }
-  if (errno == EINVAL || errno == ENOSYS) errno = link_failure;  // neither: the link's reason
+  no_link_reason = link_failure;
+  no_links = true;
+}
+
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup) {
+  if (SysRenameNoReplace(DescriptorOf(folder), name, backup) == 0) return;
+  if (errno == EINVAL || errno == ENOSYS) errno = no_link_reason;  // neither: the link's reason
   RecordSystemError();
 }
 
