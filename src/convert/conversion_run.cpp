@@ -475,6 +475,7 @@ struct FileWork {
   std::uint16_t rename_failure = 0;  // the backup name's error code, or 0
   bool moved = false;    // no hard links here: the old file is renamed to its backup name
   bool swapped = false;  // the file at the name proved not to be the file that was read
+  bool backup_kept = false;  // swapped after the backup name was made: it is the file read
   std::uint16_t rename_back_failure = 0;
   bool renamed = false;  // the old file bears the backup name, which is synced
   bool created = false;  // the new file exists, to be written
@@ -571,6 +572,7 @@ bool PlaceEntries(NewFile& new_file, FileWork& work) {
       if (placement.proof_failure != 0 && placement.put_back_failure == 0) return false;
       work.swapped = true;
       work.rename_back_failure = placement.put_back_failure;
+      work.backup_kept = placement.backup_kept;
       return false;
     case PlaceOutcome::kTaken:
       work.created = false;  // told as a create that found the name taken
@@ -641,9 +643,13 @@ void ShowSecondNameLeft(const FileWork& work) {
   WriteLine(IoErrorText(work.removal_failure));
 }
 
-void ShowSwapped(std::uint16_t rename_back_failure) {
+// When another program put its file at the name after the backup name was made, the backup is
+// the only name left of the file that was read: it is kept, and said so.
+void ShowSwapped(std::uint16_t rename_back_failure, bool backup_kept) {
   WriteNamedLine(run_text::kSwapped, PhoneFileName);
-  if (rename_back_failure == 0) {
+  if (rename_back_failure == 0 && backup_kept) {
+    WriteNamedLine(run_text::kKeptAsBackup, BackupName);
+  } else if (rename_back_failure == 0) {
     WriteNamedLine(run_text::kRenamedBack, BackupName);
   } else {
     Write(run_text::kNotRenamedBack);
@@ -665,7 +671,7 @@ void ShowWriting() {
 // is closed (a failed close is not reported: all entries are written).
 void ShowFileWork(const FileWork& work) {
   if (work.rename_failure != 0) return ShowRenameFailed(work.rename_failure);
-  if (work.swapped) return ShowSwapped(work.rename_back_failure);
+  if (work.swapped) return ShowSwapped(work.rename_back_failure, work.backup_kept);
   if (!work.written || !work.closed) {
     if (work.created) ShowWriting();
     if (!work.written) ReportWriteFailed();

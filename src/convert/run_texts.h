@@ -110,6 +110,8 @@ inline constexpr NamedLine kSwapped = {
 inline constexpr NamedLine kRenamedBack = {"   so it has been renamed back from ",
                                            " and nothing was written."};
 inline constexpr std::string_view kNotRenamedBack = "   and it could not be renamed back from ";
+inline constexpr NamedLine kKeptAsBackup = {
+    "   so nothing was written, and the file that was read is kept as ", "."};
 inline constexpr std::string_view kWriting = "   Writing  ";
 inline constexpr std::string_view kComplete = "\r\n   Conversion Complete";
 inline constexpr std::string_view kWriteFailed[] = {

@@ -81,6 +81,9 @@ struct Placement {
   // kChanged: why the file at the name could not be proven (nothing is known of it, and it
   // keeps its backup name), or 0 when it proved to be another file.
   std::uint16_t proof_failure = 0;
+  // kChanged: the backup name is left, as the only name of the file that was found (another
+  // program put its file at the name after the backup name was made).
+  bool backup_kept = false;
   // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
   // a second name of the backup, or, with no backup, the replaced file), or 0.
   std::uint16_t removal_failure = 0;
