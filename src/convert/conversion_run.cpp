@@ -481,6 +481,9 @@ struct FileWork {
   bool created = false;  // the new file exists, to be written
   bool written = false;  // every entry written and synced, and the new file bears the name
   bool closed = false;
+  // The old file's temporary name, a second name of the backup, stayed: why, and its name.
+  std::uint16_t removal_failure = 0;
+  DiskName left_name;
 };
 
 // What the phone file's name must still hold for the new file to take its place: the file that
@@ -558,6 +561,10 @@ bool PlaceEntries(NewFile& new_file, FileWork& work) {
   const bool synced = TakePendingIoError() == 0;
   switch (placement.outcome) {
     case PlaceOutcome::kPlaced:
+      if (placement.removal_failure != 0 && placement.left_name != nullptr) {
+        work.removal_failure = placement.removal_failure;
+        std::memcpy(work.left_name.chars, placement.left_name, sizeof work.left_name.chars);
+      }
       return synced;
     case PlaceOutcome::kChanged:
       // A file that could not be proven, back at its name, is told as a failed write: nothing
@@ -597,6 +604,14 @@ void WriteNewFile(FileWork& work) {
   work.closed = TakePendingIoError() == 0;
 }
 
+// The name of a file without its folder: what follows the last \\, / or drive's colon.
+Text255 LastPart(const Text255& name) {
+  const std::string_view whole = AsStringView(name);
+  const std::size_t cut = whole.find_last_of("\\/:");
+  if (cut == std::string_view::npos) return name;
+  return MakeText(std::string_view(whole.data() + cut + 1, whole.size() - cut - 1));
+}
+
 void ShowRenameFailed(std::uint16_t failure) {
   // Nothing was created: the create would empty the old file, which still bears the name.
   Write(run_text::kErrorRenaming);
@@ -605,7 +620,27 @@ void ShowRenameFailed(std::uint16_t failure) {
   Write(BackupName);
   Write(run_text::kReasonFollows);
   WriteLine(IoErrorText(failure));
+  if (failure == kLeftAsideError) {
+    WriteNamedLine(run_text::kLeftAside, LastPart(PhoneFileName));
+    WriteLine(run_text::kOnlyCopy);
+  }
   StopUnchanged();
+}
+
+// The run's temporary name that stayed as a second name of the backup, told after the lines of
+// a conversion that is complete: the name of the phone file as shown, with the temporary
+// name's suffix.
+void ShowSecondNameLeft(const FileWork& work) {
+  const char* const suffix = std::strstr(work.left_name.chars, ".fonconv-");
+  Write(run_text::kSecondNameLeft);
+  Write(".");
+  Write(LastPart(PhoneFileName));
+  Write(suffix != nullptr ? std::string_view(suffix) : std::string_view());
+  Write(run_text::kSecondNameOf);
+  Write(LastPart(BackupName));
+  WriteLine(",");
+  Write(run_text::kNotRemoved);
+  WriteLine(IoErrorText(work.removal_failure));
 }
 
 // When another program put its file at the name after the backup name was made, the backup is
@@ -652,6 +687,7 @@ void ShowFileWork(const FileWork& work) {
     used += part.size();
   }
   WriteLine(std::string_view(lines, used));
+  if (work.removal_failure != 0) ShowSecondNameLeft(work);
   LineEnd();
 }
 

@@ -87,6 +87,9 @@ struct Placement {
   // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
   // a second name of the backup, or, with no backup, the replaced file), or 0.
   std::uint16_t removal_failure = 0;
+  // A temporary name of the run that holds the replaced file and stays (removal_failure, or a
+  // failed placement that could not give the replaced file its name back), or none.
+  const char* left_name = nullptr;
 };
 
 // Puts the finished new file at `name` in one step, and the folder's entries on the disk.
