@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -442,6 +444,40 @@ TEST(Descriptors, ABatchOfFailedWritesUnderALowDescriptorLimitNeverRunsOut) {
   EXPECT_EQ(failed, 40u);
   EXPECT_EQ(output.find("Too many open files"), std::string::npos);
   EXPECT_NE(output.find("0 converted, 0 refused, 40 failed"), std::string::npos) << output.substr(output.size() > 300 ? output.size() - 300 : 0);
+}
+
+// The proof that the displaced file is the one read needs one descriptor more than the rest of
+// the run (the folder, the new file, and the displaced file opened to be read). Under a limit of
+// five descriptors that open fails: nothing is then known of the file, and no other program
+// touched it, so the run says that the new file could not take the name, as a failed write, and
+// leaves the old file under its name with the backup name a second name of it.
+TEST(Descriptors, AProofThatRunsOutOfDescriptorsIsNoChangeByAnotherProgram) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  const std::string out = folder.path() + ".out";
+  const pid_t child = fork();
+  if (child == 0) {
+    // Standard input, output and error alone, whatever the test was given, under the limit.
+    const int input = open("/dev/null", O_RDONLY), output = open(out.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0)
+      _exit(126);
+    for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
+    const struct rlimit limit = {5, 5};
+    if (chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    setenv("LC_ALL", "C", 1);
+    execl(FONCONV_BINARY, FONCONV_BINARY, "-y", "phone", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string output = ReadFileBytes(out);
+  std::remove(out.c_str());
+  EXPECT_EQ(output.find("another program"), std::string::npos) << output;
+  EXPECT_NE(output.find(kWriteFailed), std::string::npos) << output;
+  const Files after = folder.List();
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after.count("PHONE.FON") == 1 && after.at("PHONE.FON") == kOldFile);
+  EXPECT_EQ(StatusOf(In(folder, "PHONE.FON")).st_ino, StatusOf(In(folder, "PHONE.OLD")).st_ino);
 }
 
 // Names in folders are decoded from the locale's character set before they are compared; a

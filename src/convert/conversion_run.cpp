@@ -506,11 +506,15 @@ bool RenameToBackup(FileWork& work) {
     ReplacedFile read = FileThatWasRead(false);
     read.backup = nullptr;
     if (!NameHoldsFile(Names.folder, Names.backup_on_disk.chars, read)) {
-      work.swapped = true;
+      // Not proven for want of a call (no descriptor left, an I/O error): no other program is
+      // said to have touched it; given its name back, it is a rename that failed.
+      const std::uint16_t proof_failure = TakePendingIoError();
       RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
       work.rename_back_failure = TakePendingIoError();
       SyncFolder(Names.folder);
       TakePendingIoError();  // the names are as they were; nothing is left to keep
+      if (proof_failure != 0 && work.rename_back_failure == 0) work.rename_failure = proof_failure;
+      else work.swapped = true;
       return false;
     }
   }
@@ -538,6 +542,9 @@ bool WriteEntries(NewFile& new_file, FileWork& work) {
     case PlaceOutcome::kPlaced:
       return synced;
     case PlaceOutcome::kChanged:
+      // A file that could not be proven, back at its name, is told as a failed write: nothing
+      // says that another program touched it.
+      if (placement.proof_failure != 0 && placement.put_back_failure == 0) return false;
       work.swapped = true;
       work.rename_back_failure = placement.put_back_failure;
       return false;

@@ -34,7 +34,10 @@ struct ReplacedFile {
 
 // True when `name` in `folder` holds the file `replaced` describes: one open and one status of
 // it give the same identity, its first bytes are those read, and the backup (if any) is a
-// second name of it. The proof that a moved file is the one that was read.
+// second name of it. The proof that a moved file is the one that was read. False also when a
+// call that the proof needs could not be made for a cause that tells nothing of the file (no
+// descriptor left, no memory, an I/O error): on Linux that failure is then recorded
+// (PendingIoError).
 bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& replaced);
 
 // A new file on its way to its name.
@@ -59,13 +62,17 @@ void FinishNewFile(NewFile& file);
 
 enum class PlaceOutcome {
   kPlaced,   // the new file bears the name; what it replaced keeps only its backup name
-  kChanged,  // the name held another file than `replaced`: it keeps or gets back the name
+  kChanged,  // the name held another file than `replaced`, or one not proven: it keeps or gets
+             // back the name
   kTaken,    // the freed name was taken meanwhile: what took it is left alone
   kFailed,   // a call failed (pending): the name holds what it held
 };
 struct Placement {
   PlaceOutcome outcome = PlaceOutcome::kFailed;
   std::uint16_t put_back_failure = 0;  // kChanged: why the other file did not get its name back
+  // kChanged: why the file at the name could not be proven (nothing is known of it, and it
+  // keeps its backup name), or 0 when it proved to be another file.
+  std::uint16_t proof_failure = 0;
   // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
   // a second name of the backup, or, with no backup, the replaced file), or 0.
   std::uint16_t removal_failure = 0;

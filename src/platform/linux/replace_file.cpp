@@ -111,11 +111,38 @@ void GiveOwner(int descriptor, const FileProtection& protection) {
 // The file's bytes are compared in blocks of this static storage; a phonebook takes one read.
 alignas(8) std::uint8_t compared[32768];
 
+// A call of the proof that failed tells that the name holds another file, or, where the system
+// could not make the call (no descriptor left, no memory, an I/O error), nothing of the file at
+// all: that failure is recorded, and the file is not taken for another program's.
+bool TellsOfTheFile(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+    case ENODEV:
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ProofCallFailed() {
+  if (!TellsOfTheFile(errno)) RecordSystemError();
+  return false;
+}
+
 bool HoldsBytes(int descriptor, const std::uint8_t* bytes, std::size_t size) {
   for (std::size_t done = 0; done < size;) {
     const ssize_t got = SysRead(descriptor, compared, std::min(sizeof compared, size - done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || std::memcmp(compared, bytes + done, static_cast<std::size_t>(got)) != 0)
+    if (got < 0) return ProofCallFailed();
+    if (got == 0 || std::memcmp(compared, bytes + done, static_cast<std::size_t>(got)) != 0)
       return false;
     done += static_cast<std::size_t>(got);
   }
@@ -158,7 +185,9 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
                          const ReplacedFile& replaced) {
   const int at = DescriptorOf(folder);
   file.own = false;
-  if (NameHoldsFile(folder, file.temporary.chars, replaced)) {
+  const bool holds = NameHoldsFile(folder, file.temporary.chars, replaced);
+  const std::uint16_t proof_failure = TakePendingIoError();
+  if (holds) {
     // The replaced file keeps its backup name alone. A temporary name that cannot be removed is
     // left for the next run to remove.
     const int removed = SysUnlink(at, file.temporary.chars);
@@ -167,16 +196,20 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
     placement.removal_failure = removal_failure;
     return placement;
   }
-  // Another file than the one found: it gets its name back, the new file its temporary name.
+  // Another file than the one found, or one that could not be proven: it gets its name back, the
+  // new file its temporary name.
   Placement placement;
   placement.outcome = PlaceOutcome::kChanged;
+  placement.proof_failure = proof_failure;
   if (SysExchange(at, file.temporary.chars, name) != 0) {
     placement.put_back_failure = static_cast<std::uint16_t>(errno);
   } else {
     file.own = true;
     // A backup name that is a second name of the file now back at the name was made by this
-    // run: it goes. One of any other file is the only name left of the file that was found.
-    if (replaced.backup != nullptr) RemoveSecondName(at, replaced.backup, name);
+    // run: it goes. One of any other file is the only name left of the file that was found. A
+    // file that could not be proven is most likely the one found: it keeps its backup name.
+    if (replaced.backup != nullptr && proof_failure == 0)
+      RemoveSecondName(at, replaced.backup, name);
   }
   SyncEntries(at);
   return placement;
@@ -198,11 +231,12 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
   }
   if (!NameHoldsFile(folder, file.aside.chars, replaced)) {
     placement.outcome = PlaceOutcome::kChanged;
+    placement.proof_failure = TakePendingIoError();
     if (SysLink(at, file.aside.chars, name) != 0) {
       placement.put_back_failure = static_cast<std::uint16_t>(errno);
     } else {
       SysUnlink(at, file.aside.chars);
-      RemoveSecondName(at, replaced.backup, name);
+      if (placement.proof_failure == 0) RemoveSecondName(at, replaced.backup, name);
     }
     SyncEntries(at);
     return placement;
@@ -246,9 +280,9 @@ void AddBackupName(const Folder& folder, const char* name, const char* backup, b
 bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& replaced) {
   const int at = DescriptorOf(folder);
   const int descriptor = SysOpenFile(at, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return ProofCallFailed();
   struct stat status {};
-  bool holds = SysFileStatus(descriptor, status) == 0 && S_ISREG(status.st_mode);
+  bool holds = SysFileStatus(descriptor, status) == 0 ? S_ISREG(status.st_mode) : ProofCallFailed();
   if (holds) {
     const FileIdentity identity = IdentityOf(status);
     holds = replaced.whole_identity ? identity == replaced.identity
@@ -260,8 +294,9 @@ bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& r
   SysClose(descriptor);
   if (holds && replaced.backup != nullptr) {
     struct stat entry {}, backup {};
-    holds = SysLinkStatus(at, name, entry) == 0 && SysLinkStatus(at, replaced.backup, backup) == 0 &&
-            SameEntry(entry, backup);
+    holds = SysLinkStatus(at, name, entry) == 0 && SysLinkStatus(at, replaced.backup, backup) == 0
+                ? SameEntry(entry, backup)
+                : ProofCallFailed();
   }
   return holds;
 }

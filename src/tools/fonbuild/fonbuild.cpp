@@ -95,7 +95,8 @@ int ChooseForm(InputForm form) {
 
 // The options, in the order the help and the manual page give them.
 constexpr ToolOption kOptions[] = {
-    {"output", 'o', "FILE", "the phonebook to write (required); - for standard output",
+    {"output", 'o', "FILE",
+     "the phonebook to write (required but with --dry-run);\n- for standard output",
      [](const char* file) {
        output_given = file;
        return kGoOn;
