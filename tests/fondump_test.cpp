@@ -269,8 +269,8 @@ TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
     ScratchFolder folder;
     folder.Put({{"PHONE.FON", file}});
     const RunResult run = Dump(folder, {"--csv", "PHONE.FON"});
-    EXPECT_NE(run.errors.find("fondump: PHONE.FON: DateText70 is over 8 long in " + c.named +
-                              ":\n  only its 8 places are shown"),
+    EXPECT_NE(run.errors.find("fondump: PHONE.FON: the date text is over 8 long in " + c.named +
+                              ":\n  the length byte of DateText70 is above its 8 places"),
               std::string::npos)
         << run.errors;
     EXPECT_EQ(Dump(folder, {"-q", "PHONE.FON"}).errors, "");
@@ -289,7 +289,7 @@ TEST(Fondump, ThePreviewNotesADateTextThatIsNotRead) {
   folder.Put({{"PHONE.FON", file}});
   const RunResult run = Dump(folder, {"--converted", "--csv", "PHONE.FON"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.errors.find("fondump: PHONE.FON: DateText70 is not 8 long in entries 3 and 4:\n"
+  EXPECT_NE(run.errors.find("fondump: PHONE.FON: the date text is not 8 long in entries 3 and 4:\n"
                             "  a date text of any length but 8 is not read, so Date70 is the first "
                             "day of the\n  start month"),
             std::string::npos)
@@ -1042,7 +1042,7 @@ TEST(Companions, OnlyTheOddSampleHoldsALongDateText) {
     if (c.note.empty()) {
       EXPECT_EQ(run.errors, "") << c.options;
     } else {
-      EXPECT_NE(run.errors.find("fondump: S.FON: DateText70 is over 8 long " + c.note),
+      EXPECT_NE(run.errors.find("fondump: S.FON: the date text is over 8 long " + c.note),
                 std::string::npos)
           << c.options << ": " << run.errors;
     }

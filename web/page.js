@@ -642,18 +642,20 @@
   }
 
   // fondump's CSV or JSON of a phonebook, built into the phonebook as fonbuild builds it; its
-  // problems, in fonbuild's words, when it makes none.
+  // problems, in fonbuild's words, when it makes none. The module is given the file's bytes as
+  // they are, so that a file saved as UTF-16 or Windows-1252 is named as fonbuild names it
+  // (the browser's decoding would hide what it was).
   async function buildFrom(file, mine) {
     say(`Reading ${file.name}…`);
-    let text;
+    let bytes;
     try {
-      text = await file.text();
+      bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       if (mine === openCount) showFailure(`Could not read ${file.name}`, `The page could not read the file: ${readProblem(error)} Try opening it again.`);
       return;
     }
     if (mine !== openCount) return;
-    const result = core.build(text, /\.csv$/i.test(file.name) ? 'csv' : 'json', file.name);
+    const result = core.build(bytes, /\.csv$/i.test(file.name) ? 'csv' : 'json', file.name);
     if (result.problems.length > 0) {
       showFailure(`${file.name} does not make a phonebook`,
         `It was read as fondump's ${/\.csv$/i.test(file.name) ? 'CSV' : 'JSON'} of a phonebook, and fonbuild's checks found this:`,

@@ -70,9 +70,10 @@ std::string LongDateTextNote(const std::vector<ShownEntry>& shown) {
     if (DateLength70(As4x(entries[entry.number - 1])) > 8) numbers.push_back(entry.number);
   }
   if (numbers.empty()) return "";
-  return "DateText70 is over 8 long in " + EntriesText(numbers) +
-         ": only its 8 places are shown, and a date text of any length but 8 is not read: "
-         "fonconv gives such an entry the first day of the month it runs in";
+  return "the date text is over 8 long in " + EntriesText(numbers) +
+         ": the length byte of DateText70 is above its 8 places, which are shown; a date text "
+         "of any length but 8 is not read: fonconv gives such an entry the first day of the "
+         "month it runs in";
 }
 
 // In the preview, an entry whose date text is there but not 8 long shows the first day of the
@@ -86,7 +87,7 @@ std::string UnreadDateTextNote(const std::vector<ShownEntry>& shown) {
     if (length != 0 && length != 8) numbers.push_back(entry.number);
   }
   if (numbers.empty()) return "";
-  return "DateText70 is not 8 long in " + EntriesText(numbers) +
+  return "the date text is not 8 long in " + EntriesText(numbers) +
          ": a date text of any length but 8 is not read, so Date70 is the first day of the "
          "start month, as fonconv would give it today";
 }
