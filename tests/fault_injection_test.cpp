@@ -105,8 +105,15 @@ std::vector<FailurePoint> AllFailurePoints() {
   points.push_back({"link:1:EPERM,open:2:EIO,rename:2:EACCES",
                     Progress(kName, kBackup) + NotRenamedBack("Permission denied"), backup_only,
                     backup_refusal});
-  points.push_back({"link:1:EPERM,sync:1:EIO", create_failed, backup_only, backup_refusal});
-  points.push_back({"link:1:EPERM,write:7:ENOSPC", write_failed, backup_only, backup_refusal});
+  // The rename to the backup name comes once the new file is written and synced: a failed write
+  // or sync before it leaves the old file under its name, alone.
+  points.push_back({"link:1:EPERM,write:7:ENOSPC", write_failed, kBefore, complete});
+  points.push_back({"link:1:EPERM,sync:1:EIO", write_failed, kBefore, complete});
+  points.push_back({"link:1:EPERM,sync:2:EIO", create_failed, backup_only, backup_refusal});
+  // A folder that refuses the new file refuses the rename as well.
+  points.push_back({"link:1:EPERM,create:1:EACCES",
+                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
+                    kBefore, complete});
   // Something took the freed name before the new file: it is left alone.
   points.push_back({"link:1:EPERM,rename:2:EEXIST", create_failed, backup_only, backup_refusal});
   // A failed sync is reported as a failed write is.
@@ -156,6 +163,11 @@ std::vector<FailurePoint> AllFailurePoints() {
                     Progress(kName, kBackup) + NotRenamedBack("File exists"),
                     {{"PHONE.OLD", kOldFile}, {aside, kOldFile}}, backup_refusal});
   points.push_back({"exchange:1:EINVAL,link:2:EEXIST", create_failed, backup_only, backup_refusal});
+  // What a killed run left at the private name: a second name of a file goes; the only name of
+  // one (that run's phonebook, whose backup was deleted since) is left, and nothing is replaced.
+  points.push_back({"exchange:1:EINVAL", write_failed,
+                    {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}, {aside, "their only copy"}},
+                    backup_refusal, {{"PHONE.FON", kOldFile}, {aside, "their only copy"}}});
   points.push_back({"exchange:1:EINVAL,link:2:EIO", write_failed, both_old, backup_refusal});
   // A temporary file left by a run that was killed is removed; one that a live run holds is not.
   points.push_back({"", complete, kConverted, backup_refusal,

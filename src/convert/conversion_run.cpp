@@ -473,7 +473,7 @@ void ShowRenaming() {
 // What the rename and the writing did, for the lines that tell it once they are over.
 struct FileWork {
   std::uint16_t rename_failure = 0;  // the backup name's error code, or 0
-  bool moved = false;    // the old file was renamed to its backup name (no hard links here)
+  bool moved = false;    // no hard links here: the old file is renamed to its backup name
   bool swapped = false;  // the file at the name proved not to be the file that was read
   std::uint16_t rename_back_failure = 0;
   bool renamed = false;  // the old file bears the backup name, which is synced
@@ -494,38 +494,51 @@ ReplacedFile FileThatWasRead(bool moved) {
   return read;
 }
 
-// The old file gets the backup name as a second name, synced; where the file system has no hard
-// links it is renamed there, and must prove to be the file that was read, or it gets its name
-// back. False when that failed, the file was swapped, or the sync failed: then nothing is
-// created. Shows nothing.
-bool RenameToBackup(FileWork& work) {
-  AddBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars, work.moved);
+// The old file gets the backup name as a second name, synced. Where the file system has no hard
+// links, `work.moved` is set and the file keeps its one name until the new file is written
+// (MoveToBackup). False when the link or the sync failed: then nothing is created. Shows
+// nothing.
+bool LinkToBackup(FileWork& work) {
+  LinkBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars, work.moved);
   work.rename_failure = TakePendingIoError();
   if (work.rename_failure != 0) return false;
-  if (work.moved) {
-    ReplacedFile read = FileThatWasRead(false);
-    read.backup = nullptr;
-    if (!NameHoldsFile(Names.folder, Names.backup_on_disk.chars, read)) {
-      // Not proven for want of a call (no descriptor left, an I/O error): no other program is
-      // said to have touched it; given its name back, it is a rename that failed.
-      const std::uint16_t proof_failure = TakePendingIoError();
-      RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
-      work.rename_back_failure = TakePendingIoError();
-      SyncFolder(Names.folder);
-      TakePendingIoError();  // the names are as they were; nothing is left to keep
-      if (proof_failure != 0 && work.rename_back_failure == 0) work.rename_failure = proof_failure;
-      else work.swapped = true;
-      return false;
-    }
-  }
+  if (work.moved) return true;
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
   work.renamed = TakePendingIoError() == 0;
   return work.renamed;
 }
 
-// Writes each entry converted, in file order, each into a cleared buffer, syncs the new file
-// and puts it at the phone file's name. True when it bears the name, synced.
-bool WriteEntries(NewFile& new_file, FileWork& work) {
+// Where the file system has no hard links, the old file is renamed to the backup name once the
+// new file is written whole, so that the phone file's name is free only from this rename to the
+// new file's: a failed write or a kill before leaves the old file under its name. It must prove
+// to be the file that was read, or it gets its name back. False when that failed, the file was
+// swapped, or the sync failed. Shows nothing.
+bool MoveToBackup(FileWork& work) {
+  MoveToBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
+  work.rename_failure = TakePendingIoError();
+  if (work.rename_failure != 0) return false;
+  ReplacedFile read = FileThatWasRead(false);
+  read.backup = nullptr;
+  if (!NameHoldsFile(Names.folder, Names.backup_on_disk.chars, read)) {
+    // Not proven for want of a call (no descriptor left, an I/O error): no other program is
+    // said to have touched it; given its name back, it is a rename that failed.
+    const std::uint16_t proof_failure = TakePendingIoError();
+    RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
+    work.rename_back_failure = TakePendingIoError();
+    SyncFolder(Names.folder);
+    TakePendingIoError();  // the names are as they were; nothing is left to keep
+    if (proof_failure != 0 && work.rename_back_failure == 0) work.rename_failure = proof_failure;
+    else work.swapped = true;
+    return false;
+  }
+  SyncFolder(Names.folder);  // the backup's name survives a power loss before the new file's
+  work.renamed = TakePendingIoError() == 0;
+  return work.renamed;
+}
+
+// Writes each entry converted, in file order, each into a cleared buffer, and syncs the new
+// file. True when all are written and on the disk.
+bool WriteEntries(NewFile& new_file) {
   for (std::size_t i = 0; i < EntryCount; ++i) {
     NewEntryBuffer = PhoneEntry42{};
     ConvertEntry(EntryTable[i], NewEntryBuffer);
@@ -534,7 +547,11 @@ bool WriteEntries(NewFile& new_file, FileWork& work) {
   }
   // "Conversion Complete" promises entries that a power loss cannot take back.
   FinishNewFile(new_file);
-  if (TakePendingIoError() != 0) return false;
+  return TakePendingIoError() == 0;
+}
+
+// Puts the written new file at the phone file's name. True when it bears the name, synced.
+bool PlaceEntries(NewFile& new_file, FileWork& work) {
   const Placement placement =
       PlaceNewFile(new_file, Names.folder, Names.phone_on_disk.chars, FileThatWasRead(work.moved));
   const bool synced = TakePendingIoError() == 0;
@@ -562,8 +579,18 @@ bool WriteEntries(NewFile& new_file, FileWork& work) {
 void WriteNewFile(FileWork& work) {
   NewFile new_file;
   CreateNewFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
-  work.created = TakePendingIoError() == 0;
-  if (work.created) work.written = WriteEntries(new_file, work);
+  const std::uint16_t create_failure = TakePendingIoError();
+  work.created = create_failure == 0;
+  // Without hard links the rename to the backup name comes after the writing; a folder that
+  // refuses the new file refuses that rename as well, and is told as the rename that failed.
+  if (work.moved && IsRefusal(create_failure)) work.rename_failure = create_failure;
+  if (work.created && WriteEntries(new_file)) {
+    if (!work.moved || MoveToBackup(work)) {
+      work.written = PlaceEntries(new_file, work);
+    } else if (work.rename_failure == 0 && !work.swapped) {
+      work.created = false;  // the backup's name did not reach the disk: told as a failed create
+    }
+  }
   CloseNewFile(new_file, Names.folder);
   work.closed = TakePendingIoError() == 0;
 }
@@ -637,7 +664,7 @@ Outcome ConvertNamedFile() {
   // the order they always had. A break that comes meanwhile is acted on at them.
   HoldTermination();
   FileWork work;
-  if (RenameToBackup(work)) WriteNewFile(work);
+  if (LinkToBackup(work)) WriteNewFile(work);
   ReleaseTermination();
   ShowFileWork(work);
   // A failed close is not told, though every entry is written and synced: it counts as failed.

@@ -5,7 +5,9 @@
 // there. At every instant, a kill or a power loss included, the name holds either the file that
 // was there or the whole new file. Every operation records a failure in PendingIoError.
 //
-// fonconv:  AddBackupName, SyncFolder, CreateNewFile, WriteRecord..., FinishNewFile,
+// fonconv:  LinkBackupName, SyncFolder, CreateNewFile, WriteRecord..., FinishNewFile,
+//           PlaceNewFile, CloseNewFile; where the file system has no hard links,
+//           CreateNewFile, WriteRecord..., FinishNewFile, MoveToBackupName, SyncFolder,
 //           PlaceNewFile, CloseNewFile.
 // fonbuild: CreateNewFile, WriteRecord..., FinishNewFile, PlaceNewFile, CloseNewFile.
 #pragma once
@@ -17,10 +19,16 @@
 #include "platform/record_file.h"
 
 // Gives the file `name` of `folder` the second name `backup`, which must be free, and keeps its
-// own: a hard link. Where the file system has no hard links (or refuses one to this user) the
-// file is renamed to `backup` instead, never replacing a taken name, and `moved` is set: the
-// name is free then until PlaceNewFile fills it.
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved);
+// own: a hard link. Where the file system has no hard links (or refuses one to this user),
+// `no_links` is set, nothing is done and nothing recorded: the file is to be renamed to `backup`
+// by MoveToBackupName once the new file is written.
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links);
+
+// Renames the file `name` of `folder` to `backup`, never replacing a taken name: the backup
+// name where LinkBackupName found no hard links. The name is free then until PlaceNewFile fills
+// it. A file system that can neither link nor rename without replacing fails it, with the
+// link's reason.
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup);
 
 // The file a name must hold for the new file to take its place: as the run found it.
 struct ReplacedFile {

@@ -215,6 +215,20 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
   return placement;
 }
 
+// Frees the run's private name `aside` of what a killed run left there: a symbolic link, or a
+// second name of a file, goes. The only name of a file is left, and false with EEXIST: it is the
+// phonebook of a run killed while its name was free, whose backup name was deleted since.
+bool FreeAside(int folder, const char* aside) {
+  struct stat left {};
+  if (SysLinkStatus(folder, aside, left) != 0) return errno == ENOENT;
+  if (S_ISLNK(left.st_mode) || (S_ISREG(left.st_mode) && left.st_nlink > 1)) {
+    RemoveIfStill(folder, aside, left);
+    return true;
+  }
+  errno = EEXIST;
+  return false;
+}
+
 // No exchange of names here, but hard links (the backup is one): the file at the name moves to
 // the run's private name, is proven there, and the new file is linked into the name, which
 // fails rather than replace what another program put there meanwhile. From the move to the link
@@ -223,9 +237,14 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
                            const ReplacedFile& replaced) {
   const int at = DescriptorOf(folder);
   Placement placement;
-  // The private name is the run's own: one left by a run that was killed is replaced.
-  if (SysRenameNoReplace(at, name, file.aside.chars) != 0 &&
-      SysRenameReplacing(at, name, file.aside.chars) != 0) {
+  // The private name is the run's own; what a run that was killed left there goes, unless it
+  // is all that is left of a file (FreeAside).
+  int moved = SysRenameNoReplace(at, name, file.aside.chars);
+  if (moved != 0 && errno == EEXIST && FreeAside(at, file.aside.chars))
+    moved = SysRenameNoReplace(at, name, file.aside.chars);
+  else if (moved != 0 && errno != EEXIST && FreeAside(at, file.aside.chars))
+    moved = SysRenameReplacing(at, name, file.aside.chars);  // no no-replace rename here
+  if (moved != 0) {
     RecordSystemError();
     return placement;
   }
@@ -259,21 +278,26 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
 
 }  // namespace
 
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved) {
-  moved = false;
-  const int at = DescriptorOf(folder);
-  if (SysLink(at, name, backup) == 0) return;
+// Why the last link of a backup name could not be made, for MoveToBackupName's message where
+// the rename that never replaces is missing too.
+int no_link_reason = EPERM;
+
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links) {
+  no_links = false;
+  if (SysLink(DescriptorOf(folder), name, backup) == 0) return;
   // No hard link: the file system has none (EPERM, EOPNOTSUPP, ENOSYS), the kernel's rule for
   // links in shared folders refuses one to this user (EPERM), or the file has too many (EMLINK).
   const int link_failure = errno;
   if (link_failure != EPERM && link_failure != EOPNOTSUPP && link_failure != ENOSYS &&
       link_failure != EMLINK)
     return RecordSystemError();
-  if (SysRenameNoReplace(at, name, backup) == 0) {
-    moved = true;
-    return;
-  }
-  if (errno == EINVAL || errno == ENOSYS) errno = link_failure;  // neither: the link's reason
+  no_link_reason = link_failure;
+  no_links = true;
+}
+
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup) {
+  if (SysRenameNoReplace(DescriptorOf(folder), name, backup) == 0) return;
+  if (errno == EINVAL || errno == ENOSYS) errno = no_link_reason;  // neither: the link's reason
   RecordSystemError();
 }
 

@@ -132,16 +132,19 @@ Placement TakeFreeName(NewFile& file) {
 
 }  // namespace
 
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved) {
-  moved = false;
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links) {
+  no_links = false;
   if (!JoinFolderPath(folder, name, path) || !JoinFolderPath(folder, backup, other_path))
     return RecordIoError(ERROR_INVALID_NAME);
   if (SysLinkFile(other_path.chars, path.chars)) return;
-  // No hard links on this file system (FAT): the file moves to the backup name.
+  // No hard links on this file system (FAT): the file moves to the backup name later.
   const DWORD link_failure = GetLastError();
   if (link_failure != ERROR_INVALID_FUNCTION && link_failure != ERROR_NOT_SUPPORTED)
     return RecordSystemError();
-  moved = true;
+  no_links = true;
+}
+
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup) {
   RenameInFolder(folder, name, backup);
 }
 

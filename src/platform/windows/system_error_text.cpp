@@ -24,6 +24,10 @@ void RecordSystemError() {
 // The system's wording in code page 437, without the line end and the full stop that close
 // it, so that it reads as the end of the run's own line. A character the code page lacks
 // shows as a question mark.
+bool IsRefusal(std::uint16_t code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
+}
+
 const char* SystemErrorText(std::uint16_t code) {
   wchar_t wide[sizeof error_text];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
