@@ -106,12 +106,14 @@
   function typeOf42(name) {
     return core.fields['42'].find((field) => field.name === name).type;
   }
+  // What the conversion did to a field it changed, in words; `from` is the 4.x field the value
+  // was converted from, as the module's model names it.
   const ChangeWords = {
-    strip: 'blanks stripped or the text cut',
-    date: 'a date text that became a date',
-    given: 'no date text of 8 characters, so the first day of the month',
-    letter: 'a code that became a letter',
-    moved: 'the number moved from Word50',
+    strip: () => 'blanks stripped or the text cut',
+    date: () => 'a date text that became a date',
+    given: () => 'no date text of 8 characters, so the first day of the month',
+    letter: () => 'a code that became a letter',
+    moved: (from) => `the number moved from ${from}`,
   };
 
   // How the conversion changed the field `name` of a converted entry, or null: `original` is
@@ -180,7 +182,7 @@
           const from = convertedFrom(name) || name;
           const said = change === 'lost'
             ? `lost: ${typeOf42(name) === 'date' ? loss.dateReason : loss.letterReason}`
-            : `changed: ${ChangeWords[change]}`;
+            : `changed: ${ChangeWords[change](from)}`;
           cell.title = `${said}; it was ${from} ${JSON.stringify(shownValue(original[from]))}`;
           const words = document.createElement('span');
           words.className = 'visually-hidden change-words';

@@ -687,6 +687,13 @@ test('the converted entries mark what the conversion changed, with a legend', as
     // What the screen reader hears of a lost field: lost, not changed.
     const words = await page.$$eval('#preview-table td.change-lost .change-words', (spans) => spans.map((span) => span.textContent));
     check(words.every((said) => / \(lost: .+ (is not a date|gives no letter)/.test(said)), `the words of a lost field: ${words.slice(0, 3).join(' | ')}`);
+    // A number moved to a field of another name is said with the name it had, the field that
+    // fondump's 4.x listing shows holding the same value.
+    const moved = await page.$$eval('#preview-table td.change-moved', (cells) => cells.map((cell) => [cell.title, cell.querySelector('.change-words').textContent]));
+    const movedFrom = Object.keys(before.get(after[0].entry)).filter((name) => !(name in after[0]) &&
+      after.every((entry) => before.get(entry.entry)[name] === entry.Long111));
+    check(movedFrom.length === 1 && moved.length > 0 && moved.every(([title, said]) => said === ` (changed: the number moved from ${movedFrom[0]})` && title.startsWith(`changed: the number moved from ${movedFrom[0]}; it was ${movedFrom[0]} `)),
+      `the words of a moved number (from ${movedFrom.join(', ')}): ${moved.slice(0, 2).join(' | ')}`);
   });
   await closePage(page);
 });
