@@ -269,6 +269,22 @@ TEST(SwappedFile, WhatTakesThePhoneFilesPlaceAfterTheReadIsNotConverted) {
   }
 }
 
+// Another program's file put at the name after the backup name was made: it keeps the name, and
+// the backup, now the only name of the file that was read, is kept and said to be.
+TEST(SwappedFile, AFileThatTakesTheNameAfterTheBackupLeavesTheBackupAsTheFileRead) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}, {"other", "other bytes"}});
+  RunOptions options = Faulty("create:1:pause");
+  options.on_stop = [&](pid_t) {
+    EXPECT_EQ(std::rename(In(folder, "other").c_str(), In(folder, "PHONE.FON").c_str()), 0);
+  };
+  RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+  EXPECT_EQ(run.output,
+            Progress("PHONE.FON", "PHONE.OLD") + SwappedKeptAsBackup("PHONE.FON", "PHONE.OLD"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", "other bytes"}, {"PHONE.OLD", kOldFile}}));
+}
+
 // The backup name is synced before anything is new, the new file before it takes the name, and
 // the folder once it has: the calls of a complete run, in order, as the test build logs them.
 TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
@@ -364,7 +380,11 @@ TEST(SwappedFile, EachPartOfTheIdentityAndTheBytesTellAChangeBeforeTheExchange) 
     RunOptions options = Faulty("exchange:1:pause");
     options.on_stop = [&](pid_t) { row.change(folder); };
     RunResult run = RunFonconv(folder, {"phone"}, "y", options);
-    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD"))
+    // Where the backup is left it is the only name of the file that was read, and is said so.
+    const bool kept = row.after.count("PHONE.OLD") != 0;
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") +
+                              (kept ? SwappedKeptAsBackup("PHONE.FON", "PHONE.OLD")
+                                    : Swapped("PHONE.FON", "PHONE.OLD")))
         << row.what;
     EXPECT_EQ(folder.List(), row.after) << row.what;
   }
@@ -379,7 +399,9 @@ TEST(SwappedFile, WithoutTheExchangeAFileRenamedOntoTheNameIsNeverRemoved) {
     std::string output;
   } rows[] = {
       // Before the move aside: the file moved is theirs, which is not proven and gets its name back.
-      {"exchange:1:EINVAL,rename:1:pause", Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD")},
+      // The backup name is then the only name of the file that was read: it is kept, and said so.
+      {"exchange:1:EINVAL,rename:1:pause",
+       Progress("PHONE.FON", "PHONE.OLD") + SwappedKeptAsBackup("PHONE.FON", "PHONE.OLD")},
       // After it: the name is taken when the new file is linked there, which fails.
       {"exchange:1:EINVAL,link:2:pause", Progress("PHONE.FON", "PHONE.OLD") + kWriteFailed},
   };

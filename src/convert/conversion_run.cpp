@@ -475,11 +475,15 @@ struct FileWork {
   std::uint16_t rename_failure = 0;  // the backup name's error code, or 0
   bool moved = false;    // no hard links here: the old file is renamed to its backup name
   bool swapped = false;  // the file at the name proved not to be the file that was read
+  bool backup_kept = false;  // swapped after the backup name was made: it is the file read
   std::uint16_t rename_back_failure = 0;
   bool renamed = false;  // the old file bears the backup name, which is synced
   bool created = false;  // the new file exists, to be written
   bool written = false;  // every entry written and synced, and the new file bears the name
   bool closed = false;
+  // The old file's temporary name, a second name of the backup, stayed: why, and its name.
+  std::uint16_t removal_failure = 0;
+  DiskName left_name;
 };
 
 // What the phone file's name must still hold for the new file to take its place: the file that
@@ -557,6 +561,10 @@ bool PlaceEntries(NewFile& new_file, FileWork& work) {
   const bool synced = TakePendingIoError() == 0;
   switch (placement.outcome) {
     case PlaceOutcome::kPlaced:
+      if (placement.removal_failure != 0 && placement.left_name != nullptr) {
+        work.removal_failure = placement.removal_failure;
+        std::memcpy(work.left_name.chars, placement.left_name, sizeof work.left_name.chars);
+      }
       return synced;
     case PlaceOutcome::kChanged:
       // A file that could not be proven, back at its name, is told as a failed write: nothing
@@ -564,6 +572,7 @@ bool PlaceEntries(NewFile& new_file, FileWork& work) {
       if (placement.proof_failure != 0 && placement.put_back_failure == 0) return false;
       work.swapped = true;
       work.rename_back_failure = placement.put_back_failure;
+      work.backup_kept = placement.backup_kept;
       return false;
     case PlaceOutcome::kTaken:
       work.created = false;  // told as a create that found the name taken
@@ -595,6 +604,14 @@ void WriteNewFile(FileWork& work) {
   work.closed = TakePendingIoError() == 0;
 }
 
+// The name of a file without its folder: what follows the last \\, / or drive's colon.
+Text255 LastPart(const Text255& name) {
+  const std::string_view whole = AsStringView(name);
+  const std::size_t cut = whole.find_last_of("\\/:");
+  if (cut == std::string_view::npos) return name;
+  return MakeText(std::string_view(whole.data() + cut + 1, whole.size() - cut - 1));
+}
+
 void ShowRenameFailed(std::uint16_t failure) {
   // Nothing was created: the create would empty the old file, which still bears the name.
   Write(run_text::kErrorRenaming);
@@ -603,12 +620,36 @@ void ShowRenameFailed(std::uint16_t failure) {
   Write(BackupName);
   Write(run_text::kReasonFollows);
   WriteLine(IoErrorText(failure));
+  if (failure == kLeftAsideError) {
+    WriteNamedLine(run_text::kLeftAside, LastPart(PhoneFileName));
+    WriteLine(run_text::kOnlyCopy);
+  }
   StopUnchanged();
 }
 
-void ShowSwapped(std::uint16_t rename_back_failure) {
+// The run's temporary name that stayed as a second name of the backup, told after the lines of
+// a conversion that is complete: the name of the phone file as shown, with the temporary
+// name's suffix.
+void ShowSecondNameLeft(const FileWork& work) {
+  const char* const suffix = std::strstr(work.left_name.chars, ".fonconv-");
+  Write(run_text::kSecondNameLeft);
+  Write(".");
+  Write(LastPart(PhoneFileName));
+  Write(suffix != nullptr ? std::string_view(suffix) : std::string_view());
+  Write(run_text::kSecondNameOf);
+  Write(LastPart(BackupName));
+  WriteLine(",");
+  Write(run_text::kNotRemoved);
+  WriteLine(IoErrorText(work.removal_failure));
+}
+
+// When another program put its file at the name after the backup name was made, the backup is
+// the only name left of the file that was read: it is kept, and said so.
+void ShowSwapped(std::uint16_t rename_back_failure, bool backup_kept) {
   WriteNamedLine(run_text::kSwapped, PhoneFileName);
-  if (rename_back_failure == 0) {
+  if (rename_back_failure == 0 && backup_kept) {
+    WriteNamedLine(run_text::kKeptAsBackup, BackupName);
+  } else if (rename_back_failure == 0) {
     WriteNamedLine(run_text::kRenamedBack, BackupName);
   } else {
     Write(run_text::kNotRenamedBack);
@@ -630,7 +671,7 @@ void ShowWriting() {
 // is closed (a failed close is not reported: all entries are written).
 void ShowFileWork(const FileWork& work) {
   if (work.rename_failure != 0) return ShowRenameFailed(work.rename_failure);
-  if (work.swapped) return ShowSwapped(work.rename_back_failure);
+  if (work.swapped) return ShowSwapped(work.rename_back_failure, work.backup_kept);
   if (!work.written || !work.closed) {
     if (work.created) ShowWriting();
     if (!work.written) ReportWriteFailed();
@@ -646,6 +687,7 @@ void ShowFileWork(const FileWork& work) {
     used += part.size();
   }
   WriteLine(std::string_view(lines, used));
+  if (work.removal_failure != 0) ShowSecondNameLeft(work);
   LineEnd();
 }
 

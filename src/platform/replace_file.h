@@ -81,9 +81,15 @@ struct Placement {
   // kChanged: why the file at the name could not be proven (nothing is known of it, and it
   // keeps its backup name), or 0 when it proved to be another file.
   std::uint16_t proof_failure = 0;
+  // kChanged: the backup name is left, as the only name of the file that was found (another
+  // program put its file at the name after the backup name was made).
+  bool backup_kept = false;
   // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
   // a second name of the backup, or, with no backup, the replaced file), or 0.
   std::uint16_t removal_failure = 0;
+  // A temporary name of the run that holds the replaced file and stays (removal_failure, or a
+  // failed placement that could not give the replaced file its name back), or none.
+  const char* left_name = nullptr;
 };
 
 // Puts the finished new file at `name` in one step, and the folder's entries on the disk.

@@ -34,6 +34,8 @@ for target in OLD.FON NEW.FON; do
   set -e
   check "$target: exit status 1, not $result" [ "$result" = 1 ]
   check "$target: the failed step told" grep -q "^fonbuild: disk\\\\$target: writing: " errors
+  check "$target: the system's reason, not a short write" \
+    grep -q "^fonbuild: disk\\\\$target: writing: .*[Dd]isk" errors
   check "$target: nothing was written, told" \
     grep -q "^fonbuild: nothing was written to disk\\\\$target" errors
   check "$target: the disk holds the old output alone" [ "$(ls -A disk)" = OLD.FON ]

@@ -62,15 +62,17 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 
 // Removes the entry `name` only while it is still `expected`: a second name, or this run's own
 // file, never what another program put there meanwhile.
-void RemoveIfStill(int folder, const char* name, const struct stat& expected) {
+bool RemoveIfStill(int folder, const char* name, const struct stat& expected) {
   struct stat now {};
-  if (SysLinkStatus(folder, name, now) == 0 && SameEntry(now, expected)) SysUnlink(folder, name);
+  return SysLinkStatus(folder, name, now) == 0 && SameEntry(now, expected) &&
+         SysUnlink(folder, name) == 0;
 }
 
-// Removes `second` when it is a second name of the file that bears `name`.
-void RemoveSecondName(int folder, const char* second, const char* name) {
+// Removes `second` when it is a second name of the file that bears `name`; false when it is
+// not, and is left.
+bool RemoveSecondName(int folder, const char* second, const char* name) {
   struct stat kept {};
-  if (SysLinkStatus(folder, name, kept) == 0) RemoveIfStill(folder, second, kept);
+  return SysLinkStatus(folder, name, kept) == 0 && RemoveIfStill(folder, second, kept);
 }
 
 // Makes the folder's entries durable, as SyncFolder does (file_system.h).
@@ -209,7 +211,7 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
     // run: it goes. One of any other file is the only name left of the file that was found. A
     // file that could not be proven is most likely the one found: it keeps its backup name.
     if (replaced.backup != nullptr && proof_failure == 0)
-      RemoveSecondName(at, replaced.backup, name);
+      placement.backup_kept = !RemoveSecondName(at, replaced.backup, name);
   }
   SyncEntries(at);
   return placement;
@@ -255,7 +257,8 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
       placement.put_back_failure = static_cast<std::uint16_t>(errno);
     } else {
       SysUnlink(at, file.aside.chars);
-      if (placement.proof_failure == 0) RemoveSecondName(at, replaced.backup, name);
+      if (placement.proof_failure == 0)
+        placement.backup_kept = !RemoveSecondName(at, replaced.backup, name);
     }
     SyncEntries(at);
     return placement;

@@ -17,7 +17,7 @@ char error_text[512];
 // A code that would read as none, or as one of the program's own, is a general failure.
 void RecordSystemError() {
   const DWORD code = GetLastError();
-  RecordIoError(code == 0 || code > 0xFFFC ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
+  RecordIoError(code == 0 || code >= kLeftAsideError ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
                                            : static_cast<std::uint16_t>(code));
 }
 
