@@ -3,8 +3,9 @@
 # and of the floor program, which does only the work no conversion can avoid, under callgrind,
 # for three phonebooks: a full one (fonsample --full), the sample (fonsample, 7 entries used)
 # and an adversarial one (random_phonebook). Prints both counts and their ratio for each.
-# Instruction counts repeat exactly on a noisy machine; times do not. The time zone is UTC,
-# so that the C library's time-zone set-up costs the same everywhere.
+# Instruction counts repeat exactly on a noisy machine; times do not. Each run has the same
+# few variables and nothing else (time zone UTC, the C locale), so that neither the C library's
+# set-up nor the size of the caller's environment moves the counts.
 # Usage: bench/floor.sh [BUILD_DIR]   (default: build, configured by the default preset)
 # Exits non-zero when any count is missing.
 set -euo pipefail
@@ -21,7 +22,6 @@ command -v valgrind >/dev/null || { echo "floor.sh: valgrind is not installed" >
 for program in fonconv fonsample bench/floor bench/random_phonebook; do
   [ -x "$build/$program" ] || { echo "floor.sh: $build/$program is not built" >&2; exit 1; }
 done
-export TZ=UTC
 scratch="$(mktemp -d /tmp/fonconv-floor-XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 
@@ -41,7 +41,7 @@ count() {
   local folder="$scratch/$kind-$name"
   mkdir "$folder"
   make_phonebook "$kind" "$folder/PHONE.FON"
-  (cd "$folder" && printf y | valgrind --tool=callgrind \
+  (cd "$folder" && printf y | env -i TZ=UTC LC_ALL=C PATH=/usr/bin:/bin valgrind --tool=callgrind \
      --callgrind-out-file="$folder.out" "$@" >/dev/null 2>"$folder.log") ||
     { echo "floor.sh: $name failed on the $kind phonebook" >&2; cat "$folder.log" >&2; return 1; }
   [ "$(stat -c %s "$folder/PHONE.FON")" = 23600 ] && [ -f "$folder/PHONE.OLD" ] ||

@@ -4,6 +4,7 @@
 
 # The conversion and the routines it calls that ask nothing of the system: every build.
 set(FONCONV_CORE_SOURCES
+  src/base/cp437_text.cpp
   src/base/cp437_unicode.cpp
   src/convert/convert_entry.cpp
   src/model/layout_guess.cpp

@@ -15,7 +15,10 @@ the sample phonebook of fonsample, in the folder. A comment before the block say
     .\\" example: keys=y setup="fonsample --full old.fon"           (a manual page)
 keys: the bytes each command of the block reads on standard input (none otherwise: its end);
 setup: a shell command run in the folder first, not shown; date: the moment the block runs at
-("2027-01-31 20:00:00", in UTC).
+("2027-01-31 20:00:00", in UTC). A setup gives keys by a redirect (fonconv phone <<< y), not
+from a shell builtin through a pipe (printf y | ...): the builtin's subshell is libfaketime's
+creator of the shared semaphore, forked and not exec'd, and removes it as it ends, so that the
+program on the right may fail to start.
 
 Usage: doc_examples.py --bin BUILD_FOLDER SOURCE_FOLDER [--list]
 Exit status: 0 when every example printed what its doc shows, 1 otherwise, 77 when an example

@@ -95,13 +95,25 @@ std::vector<FailurePoint> AllFailurePoints() {
   points.push_back({"link:1:EPERM,rename:1:EACCES",
                     Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
                     kBefore, complete});
-  points.push_back({"link:1:EPERM,open:2:EIO", swapped, kBefore, complete});
-  points.push_back({"link:1:EPERM,read:2:EIO", swapped, kBefore, complete});
+  // A proof that cannot be made (an I/O error) gives the old file its name back: a failed rename.
+  for (const char* unproven : {"link:1:EPERM,open:2:EIO", "link:1:EPERM,read:2:EIO"})
+    points.push_back({unproven,
+                      Progress(kName, kBackup) + Unchanged(rename_failed + "Input/output error"),
+                      kBefore, complete});
+  // One that is gone from the backup name was swapped.
+  points.push_back({"link:1:EPERM,open:2:ENOENT", swapped, kBefore, complete});
   points.push_back({"link:1:EPERM,open:2:EIO,rename:2:EACCES",
                     Progress(kName, kBackup) + NotRenamedBack("Permission denied"), backup_only,
                     backup_refusal});
-  points.push_back({"link:1:EPERM,sync:1:EIO", create_failed, backup_only, backup_refusal});
-  points.push_back({"link:1:EPERM,write:7:ENOSPC", write_failed, backup_only, backup_refusal});
+  // The rename to the backup name comes once the new file is written and synced: a failed write
+  // or sync before it leaves the old file under its name, alone.
+  points.push_back({"link:1:EPERM,write:7:ENOSPC", write_failed, kBefore, complete});
+  points.push_back({"link:1:EPERM,sync:1:EIO", write_failed, kBefore, complete});
+  points.push_back({"link:1:EPERM,sync:2:EIO", create_failed, backup_only, backup_refusal});
+  // A folder that refuses the new file refuses the rename as well.
+  points.push_back({"link:1:EPERM,create:1:EACCES",
+                    Progress(kName, kBackup) + Unchanged(rename_failed + "Permission denied"),
+                    kBefore, complete});
   // Something took the freed name before the new file: it is left alone.
   points.push_back({"link:1:EPERM,rename:2:EEXIST", create_failed, backup_only, backup_refusal});
   // A failed sync is reported as a failed write is.
@@ -116,10 +128,16 @@ std::vector<FailurePoint> AllFailurePoints() {
   for (int k = 1; k <= 200; ++k) AddWriteFailures(points, k, "ENOSPC");
   points.push_back({"sync:2:EIO", write_failed, both_old, backup_refusal});
   points.push_back({"exchange:1:EIO", write_failed, both_old, backup_refusal});
-  // The displaced file cannot be proven to be the one read: the names are exchanged back, and
-  // the backup name, a second name of the file back at its name, is removed.
-  for (const char* unproven : {"open:2:EIO", "status:2:EIO", "read:2:EIO", "check:1:EIO", "check:2:EIO"})
-    points.push_back({unproven, swapped, kBefore, complete});
+  // The displaced file cannot be proven to be the one read for a failed call (an I/O error, no
+  // descriptor left): the names are exchanged back, the backup name stays a second name of the
+  // file back at its name, and it is told as a failed write, not as another program's doing.
+  for (const char* unproven : {"open:2:EIO", "open:2:EMFILE", "status:2:EIO", "read:2:EIO",
+                               "check:1:EIO", "check:2:EIO"})
+    points.push_back({unproven, write_failed, both_old, backup_refusal});
+  // One that reads as another file (it is gone; it cannot be opened) was swapped: the backup
+  // name, a second name of the file back at its name, is removed.
+  for (const char* swapped_for : {"open:2:ENOENT", "open:2:EACCES", "check:1:ENOENT"})
+    points.push_back({swapped_for, swapped, kBefore, complete});
   // They cannot be exchanged back: the new file keeps the name, the file found the temporary one.
   points.push_back({"open:2:EIO,exchange:2:EIO",
                     Progress(kName, kBackup) + NotRenamedBack("Input/output error"),
@@ -139,11 +157,17 @@ std::vector<FailurePoint> AllFailurePoints() {
     points.push_back({no_exchange, complete, kConverted, backup_refusal});
   points.push_back({"exchange:1:EINVAL,rename:1:EINVAL,rename:2:EACCES", write_failed, both_old,
                     backup_refusal});
-  points.push_back({"exchange:1:EINVAL,open:2:EIO", swapped, kBefore, complete});
+  points.push_back({"exchange:1:EINVAL,open:2:EIO", write_failed, both_old, backup_refusal});
+  points.push_back({"exchange:1:EINVAL,open:2:ENOENT", swapped, kBefore, complete});
   points.push_back({"exchange:1:EINVAL,open:2:EIO,link:2:EEXIST",
                     Progress(kName, kBackup) + NotRenamedBack("File exists"),
                     {{"PHONE.OLD", kOldFile}, {aside, kOldFile}}, backup_refusal});
   points.push_back({"exchange:1:EINVAL,link:2:EEXIST", create_failed, backup_only, backup_refusal});
+  // What a killed run left at the private name: a second name of a file goes; the only name of
+  // one (that run's phonebook, whose backup was deleted since) is left, and nothing is replaced.
+  points.push_back({"exchange:1:EINVAL", write_failed,
+                    {{"PHONE.FON", kOldFile}, {"PHONE.OLD", kOldFile}, {aside, "their only copy"}},
+                    backup_refusal, {{"PHONE.FON", kOldFile}, {aside, "their only copy"}}});
   points.push_back({"exchange:1:EINVAL,link:2:EIO", write_failed, both_old, backup_refusal});
   // A temporary file left by a run that was killed is removed; one that a live run holds is not.
   points.push_back({"", complete, kConverted, backup_refusal,

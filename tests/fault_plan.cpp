@@ -83,7 +83,7 @@ int ErrorNamed(const char* name) {
                  {"EDQUOT", EDQUOT}, {"EISDIR", EISDIR}, {"EBADF", EBADF},   {"EINVAL", EINVAL},
                  {"ENOSYS", ENOSYS}, {"EXDEV", EXDEV},   {"EPERM", EPERM},   {"EEXIST", EEXIST},
                  {"ENOENT", ENOENT}, {"EMLINK", EMLINK}, {"EINTR", EINTR},   {"EOPNOTSUPP", EOPNOTSUPP},
-                 {"EWOULDBLOCK", EWOULDBLOCK}, {"short", kShort}, {"pause", kPause},
+                 {"EWOULDBLOCK", EWOULDBLOCK}, {"EMFILE", EMFILE}, {"short", kShort}, {"pause", kPause},
                  {"delay", kDelay}};
   for (const auto& e : kErrors)
     if (std::strcmp(e.name, name) == 0) return e.value;

@@ -61,6 +61,13 @@ inline std::string Swapped(const std::string& name, const std::string& backup) {
          "   so it has been renamed back from " + backup + " and nothing was written.\r\n" +
          "   The file has not been changed.\r\n";
 }
+// The same when the other program's file came after the backup name was made: the backup is the
+// only name left of the file that was read, and is kept.
+inline std::string SwappedKeptAsBackup(const std::string& name, const std::string& backup) {
+  return "   " + name + " was changed or replaced by another program after it was read,\r\n" +
+         "   so nothing was written, and the file that was read is kept as " + backup + ".\r\n" +
+         "   The file has not been changed.\r\n";
+}
 // The refusal of a name with a character that code page 437 lacks, or bytes that are no text.
 inline const std::string kNameNotText =
     "\r\nThe name of the phone file holds a character that code page 437 lacks, or\r\n"

@@ -269,8 +269,8 @@ TEST(Fondump, ADateTextLongerThanItsPlacesIsNoted) {
     ScratchFolder folder;
     folder.Put({{"PHONE.FON", file}});
     const RunResult run = Dump(folder, {"--csv", "PHONE.FON"});
-    EXPECT_NE(run.errors.find("fondump: PHONE.FON: the length byte of DateText70 is above 8 in " +
-                              c.named + " (its 8 places are shown)"),
+    EXPECT_NE(run.errors.find("fondump: PHONE.FON: the date text is over 8 long in " + c.named +
+                              ":\n  the length byte of DateText70 is above its 8 places"),
               std::string::npos)
         << run.errors;
     EXPECT_EQ(Dump(folder, {"-q", "PHONE.FON"}).errors, "");
@@ -289,9 +289,9 @@ TEST(Fondump, ThePreviewNotesADateTextThatIsNotRead) {
   folder.Put({{"PHONE.FON", file}});
   const RunResult run = Dump(folder, {"--converted", "--csv", "PHONE.FON"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.errors.find("fondump: PHONE.FON: the length byte of DateText70 is not 8 in "
-                            "entries 3 and 4: a date text of any length but 8 is not read, so "
-                            "Date70 is the first day of the start month"),
+  EXPECT_NE(run.errors.find("fondump: PHONE.FON: the date text is not 8 long in entries 3 and 4:\n"
+                            "  a date text of any length but 8 is not read, so Date70 is the first "
+                            "day of the\n  start month"),
             std::string::npos)
       << run.errors;
   EXPECT_EQ(run.errors.find("above 8"), std::string::npos) << run.errors;
@@ -430,8 +430,9 @@ TEST(Fondump, ReadsStandardInputAndMeasuresWhatItRead) {
       {"-", kOldFile, "fondump: standard input: looks like version 4.x"},
       {"/dev/stdin", kOldFile, "fondump: /dev/stdin: looks like version 4.x"},
       {"-", OldAda().bytes,
-       "fondump: standard input: holds 118 bytes, not 23600; it is read as fonconv reads it: the "
-       "entries past its end are all zero\nfondump: standard input: looks like version 4.x"},
+       "fondump: standard input: holds 118 bytes, not 23600; it is read as fonconv reads\n"
+       "  it: the entries past its end are all zero\nfondump: standard input: looks like "
+       "version 4.x"},
       {"-", kOldFile + "x",
        "fondump: standard input holds 23601 bytes, not a whole number of 118-byte entries: it is "
        "not a phonebook (--layout 4x or 42 shows it anyway)\n"},
@@ -459,7 +460,7 @@ TEST(Fondump, AnEndlessInputIsReadOnlySoFar) {
   RunResult run = Dump(folder, {"--layout", "4x", "--csv", "/dev/zero"});
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.errors.find("fondump: /dev/zero: holds at least 67108864 bytes (it was read no "
-                            "further), not 23600;"),
+                            "further), not\n  23600;"),
             std::string::npos)
       << run.errors;
   run = Dump(folder, {"/dev/zero"});
@@ -469,15 +470,67 @@ TEST(Fondump, AnEndlessInputIsReadOnlySoFar) {
             "not a phonebook (--layout 4x or 42 shows it anyway)\n");
 }
 
+// Every note fondump gives fits a terminal's 80 columns after its prefix, for a file name of
+// an 8.3 name's length: files that give each note (each layout reason, each size, long and
+// unread date texts, lost dates and letters, the preview's date), in every view that notes.
+TEST(Fondump, EveryNoteFitsEightyColumns) {
+  std::string long_dates, losses;
+  for (std::size_t number = 1; number <= 200; ++number) {
+    long_dates += Entry().Text(0, 1, "A").Text(70, number % 3 == 0 ? 8 : 10, "10/01/19").bytes;
+    Entry entry = Entry().Text(0, 1, "B").Text(70, 8, number % 2 == 0 ? "02/29/00" : "1/2/90");
+    if (number % 5 == 0) entry.bytes[56] = 7;
+    if (number % 7 == 0) entry = Entry().Text(0, 1, "C").Text(70, 6, "1/2/90");
+    losses += entry.bytes;
+  }
+  std::string letter = NewAda().bytes, date = NewAda().bytes;
+  letter[56] = 'X';
+  date[70] = '\xFE';
+  date[71] = '\xFE';
+  ScratchFolder folder;
+  folder.Put({{"LONGDATE.FON", long_dates},
+              {"LOSSES.FON", losses},
+              {"NEW.FON", NewAda().bytes + std::string(199 * 118, '\0')},
+              {"ZERO.FON", std::string(200 * 118, '\0')},
+              {"LETTER.FON", letter + std::string(199 * 118, '\0')},
+              {"DATE.FON", date + std::string(199 * 118, '\0')},
+              {"SHORT.FON", OldAda().bytes},
+              {"ODD.FON", std::string(200, 'x')},
+              {"EMPTY.FON", ""},
+              {"LONG.FON", long_dates + OldAda().bytes}});
+  const std::vector<std::vector<std::string>> views = {
+      {"--csv"}, {"--json"}, {"--converted", "--csv"}, {"--layout", "4x", "--csv"},
+      {"--layout", "42", "--json"}, {"--layout", "4x", "--converted", "--csv"}};
+  std::size_t lines_seen = 0;
+  for (const char* file : {"LONGDATE.FON", "LOSSES.FON", "NEW.FON", "ZERO.FON", "LETTER.FON",
+                           "DATE.FON", "SHORT.FON", "ODD.FON", "EMPTY.FON", "LONG.FON",
+                           "/dev/zero"}) {
+    for (std::vector<std::string> args : views) {
+      if (std::string_view(file) == "/dev/zero" && args[0] != "--layout") continue;
+      args.push_back(file);
+      const RunResult run = Dump(folder, args);
+      if (run.status != 0) continue;  // refused: no notes but the refusal
+      std::istringstream lines(run.errors);
+      for (std::string line; std::getline(lines, line); ++lines_seen) {
+        const std::size_t columns = static_cast<std::size_t>(
+            std::count_if(line.begin(), line.end(),
+                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+        EXPECT_LE(columns, 80u) << args[0] << " " << file << ":\n" << line;
+        EXPECT_TRUE(line.starts_with("fondump: ") || line.starts_with("  ")) << line;
+      }
+    }
+  }
+  EXPECT_GT(lines_seen, 60u);  // the notes were given
+}
+
 TEST(Fondump, OnlyDataOnStandardOutputAndQuietSilencesTheNotes) {
   ScratchFolder folder;
   folder.Put({{"OLD.FON", kOldFile}, {"SHORT.FON", OldAda().bytes}});
   const std::string kLayoutNote =
-      "fondump: OLD.FON: looks like version 4.x: entry 1 has 0xEE at byte 28, where every "
-      "version 4.2 entry has 0\n";
+      "fondump: OLD.FON: looks like version 4.x:\n"
+      "  entry 1 has 0xEE at byte 28, where every version 4.2 entry has 0\n";
   const std::string kSizeNote =
-      "fondump: SHORT.FON: holds 118 bytes, not 23600; it is read as fonconv reads it: the "
-      "entries past its end are all zero\n";
+      "fondump: SHORT.FON: holds 118 bytes, not 23600; it is read as fonconv reads it:\n"
+      "  the entries past its end are all zero\n";
   struct Case {
     std::vector<std::string> args;
     std::string output_start, errors;
@@ -486,7 +539,10 @@ TEST(Fondump, OnlyDataOnStandardOutputAndQuietSilencesTheNotes) {
       {{"--json", "OLD.FON"}, "{\n  \"file\": \"OLD.FON\",", kLayoutNote},
       {{"--csv", "-q", "OLD.FON"}, "entry,Text0,", ""},
       {{"--json", "--quiet", "OLD.FON"}, "{\n", ""},
-      {{"OLD.FON"}, kLayoutNote.substr(9), ""},  // the table keeps its heading line
+      {{"OLD.FON"},  // the table keeps its heading line, on one line
+       "OLD.FON: looks like version 4.x: entry 1 has 0xEE at byte 28, where every version 4.2 "
+       "entry has 0\n",
+       ""},
       {{"-q", "OLD.FON"}, "entry  Text0", ""},
       {{"--layout", "4x", "SHORT.FON"}, "SHORT.FON: read as version 4.x, as asked\n", kSizeNote},
       {{"--csv", "--layout=4x", "SHORT.FON"},
@@ -525,13 +581,13 @@ TEST(Fondump, AFileThatCannotBeAPhonebookIsNamedSo) {
       {{"--layout", "4x", "-a", "EMPTY.FON"},
        0,
        "EMPTY.FON: read as version 4.x, as asked\n",
-       "fondump: EMPTY.FON: holds 0 bytes, not 23600; it is read as fonconv reads it: the "
-       "entries past its end are all zero\n"},
+       "fondump: EMPTY.FON: holds 0 bytes, not 23600; it is read as fonconv reads it:\n"
+       "  the entries past its end are all zero\n"},
       {{"--layout", "4x", "ODD.FON"},
        0,
        "ODD.FON: read as version 4.x, as asked\n",
-       "fondump: ODD.FON: holds 200 bytes, not 23600; it is read as fonconv reads it: its last "
-       "entry is cut short and the entries past its end are all zero\n"},
+       "fondump: ODD.FON: holds 200 bytes, not 23600; it is read as fonconv reads it:\n"
+       "  its last entry is cut short and the entries past its end are all zero\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = Dump(folder, c.args);
@@ -976,17 +1032,17 @@ TEST(Companions, OnlyTheOddSampleHoldsALongDateText) {
   } cases[] = {
       {"", ""},
       {"--full", ""},
-      {"--odd", "in entry 8 "},
-      {"--full --odd", "in entries 8, 16, 24 and 22 more "},  // every eighth of 200
+      {"--odd", "in entry 8:"},
+      {"--full --odd", "in entries 8, 16, 24 and 22 more:"},  // every eighth of 200
   };
   for (const auto& c : cases) {
-    const RunResult run = Shell(folder, kFonsample + " " + c.options + " - | " + kFondump + " -");
+    const RunResult run =
+        Shell(folder, kFonsample + " " + c.options + " - >S.FON && " + kFondump + " S.FON");
     EXPECT_EQ(run.status, 0) << c.options;
     if (c.note.empty()) {
       EXPECT_EQ(run.errors, "") << c.options;
     } else {
-      EXPECT_NE(run.errors.find(
-                    "fondump: standard input: the length byte of DateText70 is above 8 " + c.note),
+      EXPECT_NE(run.errors.find("fondump: S.FON: the date text is over 8 long " + c.note),
                 std::string::npos)
           << c.options << ": " << run.errors;
     }

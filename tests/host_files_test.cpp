@@ -6,7 +6,9 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -267,6 +269,22 @@ TEST(SwappedFile, WhatTakesThePhoneFilesPlaceAfterTheReadIsNotConverted) {
   }
 }
 
+// Another program's file put at the name after the backup name was made: it keeps the name, and
+// the backup, now the only name of the file that was read, is kept and said to be.
+TEST(SwappedFile, AFileThatTakesTheNameAfterTheBackupLeavesTheBackupAsTheFileRead) {
+  ScratchFolder folder;
+  folder.Put({{"PHONE.FON", kOldFile}, {"other", "other bytes"}});
+  RunOptions options = Faulty("create:1:pause");
+  options.on_stop = [&](pid_t) {
+    EXPECT_EQ(std::rename(In(folder, "other").c_str(), In(folder, "PHONE.FON").c_str()), 0);
+  };
+  RunResult run = RunFonconv(folder, {"phone"}, "y", options);
+  EXPECT_EQ(run.output,
+            Progress("PHONE.FON", "PHONE.OLD") + SwappedKeptAsBackup("PHONE.FON", "PHONE.OLD"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(folder.List(), (Files{{"PHONE.FON", "other bytes"}, {"PHONE.OLD", kOldFile}}));
+}
+
 // The backup name is synced before anything is new, the new file before it takes the name, and
 // the folder once it has: the calls of a complete run, in order, as the test build logs them.
 TEST(Durability, TheFolderAndTheNewFileAreSyncedBeforeConversionComplete) {
@@ -362,7 +380,11 @@ TEST(SwappedFile, EachPartOfTheIdentityAndTheBytesTellAChangeBeforeTheExchange) 
     RunOptions options = Faulty("exchange:1:pause");
     options.on_stop = [&](pid_t) { row.change(folder); };
     RunResult run = RunFonconv(folder, {"phone"}, "y", options);
-    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD"))
+    // Where the backup is left it is the only name of the file that was read, and is said so.
+    const bool kept = row.after.count("PHONE.OLD") != 0;
+    EXPECT_EQ(run.output, Progress("PHONE.FON", "PHONE.OLD") +
+                              (kept ? SwappedKeptAsBackup("PHONE.FON", "PHONE.OLD")
+                                    : Swapped("PHONE.FON", "PHONE.OLD")))
         << row.what;
     EXPECT_EQ(folder.List(), row.after) << row.what;
   }
@@ -377,7 +399,9 @@ TEST(SwappedFile, WithoutTheExchangeAFileRenamedOntoTheNameIsNeverRemoved) {
     std::string output;
   } rows[] = {
       // Before the move aside: the file moved is theirs, which is not proven and gets its name back.
-      {"exchange:1:EINVAL,rename:1:pause", Progress("PHONE.FON", "PHONE.OLD") + Swapped("PHONE.FON", "PHONE.OLD")},
+      // The backup name is then the only name of the file that was read: it is kept, and said so.
+      {"exchange:1:EINVAL,rename:1:pause",
+       Progress("PHONE.FON", "PHONE.OLD") + SwappedKeptAsBackup("PHONE.FON", "PHONE.OLD")},
       // After it: the name is taken when the new file is linked there, which fails.
       {"exchange:1:EINVAL,link:2:pause", Progress("PHONE.FON", "PHONE.OLD") + kWriteFailed},
   };
@@ -442,6 +466,40 @@ TEST(Descriptors, ABatchOfFailedWritesUnderALowDescriptorLimitNeverRunsOut) {
   EXPECT_EQ(failed, 40u);
   EXPECT_EQ(output.find("Too many open files"), std::string::npos);
   EXPECT_NE(output.find("0 converted, 0 refused, 40 failed"), std::string::npos) << output.substr(output.size() > 300 ? output.size() - 300 : 0);
+}
+
+// The proof that the displaced file is the one read needs one descriptor more than the rest of
+// the run (the folder, the new file, and the displaced file opened to be read). Under a limit of
+// five descriptors that open fails: nothing is then known of the file, and no other program
+// touched it, so the run says that the new file could not take the name, as a failed write, and
+// leaves the old file under its name with the backup name a second name of it.
+TEST(Descriptors, AProofThatRunsOutOfDescriptorsIsNoChangeByAnotherProgram) {
+  ScratchFolder folder;
+  folder.Put(kPhone);
+  const std::string out = folder.path() + ".out";
+  const pid_t child = fork();
+  if (child == 0) {
+    // Standard input, output and error alone, whatever the test was given, under the limit.
+    const int input = open("/dev/null", O_RDONLY), output = open(out.c_str(), O_WRONLY | O_CREAT, 0600);
+    if (input < 0 || output < 0 || dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0)
+      _exit(126);
+    for (int descriptor = 3; descriptor < 1024; ++descriptor) close(descriptor);
+    const struct rlimit limit = {5, 5};
+    if (chdir(folder.path().c_str()) != 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+    setenv("LC_ALL", "C", 1);
+    execl(FONCONV_BINARY, FONCONV_BINARY, "-y", "phone", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string output = ReadFileBytes(out);
+  std::remove(out.c_str());
+  EXPECT_EQ(output.find("another program"), std::string::npos) << output;
+  EXPECT_NE(output.find(kWriteFailed), std::string::npos) << output;
+  const Files after = folder.List();
+  EXPECT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after.count("PHONE.FON") == 1 && after.at("PHONE.FON") == kOldFile);
+  EXPECT_EQ(StatusOf(In(folder, "PHONE.FON")).st_ino, StatusOf(In(folder, "PHONE.OLD")).st_ino);
 }
 
 // Names in folders are decoded from the locale's character set before they are compared; a

@@ -106,12 +106,14 @@
   function typeOf42(name) {
     return core.fields['42'].find((field) => field.name === name).type;
   }
+  // What the conversion did to a field it changed, in words; `from` is the 4.x field the value
+  // was converted from, as the module's model names it.
   const ChangeWords = {
-    strip: 'blanks stripped or the text cut',
-    date: 'a date text that became a date',
-    given: 'no date text of 8 characters, so the first day of the month',
-    letter: 'a code that became a letter',
-    moved: 'the number moved from Word50',
+    strip: () => 'blanks stripped or the text cut',
+    date: () => 'a date text that became a date',
+    given: () => 'no date text of 8 characters, so the first day of the month',
+    letter: () => 'a code that became a letter',
+    moved: (from) => `the number moved from ${from}`,
   };
 
   // How the conversion changed the field `name` of a converted entry, or null: `original` is
@@ -180,7 +182,7 @@
           const from = convertedFrom(name) || name;
           const said = change === 'lost'
             ? `lost: ${typeOf42(name) === 'date' ? loss.dateReason : loss.letterReason}`
-            : `changed: ${ChangeWords[change]}`;
+            : `changed: ${ChangeWords[change](from)}`;
           cell.title = `${said}; it was ${from} ${JSON.stringify(shownValue(original[from]))}`;
           const words = document.createElement('span');
           words.className = 'visually-hidden change-words';
@@ -643,18 +645,20 @@
   }
 
   // fondump's CSV or JSON of a phonebook, built into the phonebook as fonbuild builds it; its
-  // problems, in fonbuild's words, when it makes none.
+  // problems, in fonbuild's words, when it makes none. The module is given the file's bytes as
+  // they are, so that a file saved as UTF-16 or Windows-1252 is named as fonbuild names it
+  // (the browser's decoding would hide what it was).
   async function buildFrom(file, mine) {
     say(`Reading ${file.name}…`);
-    let text;
+    let bytes;
     try {
-      text = await file.text();
+      bytes = new Uint8Array(await file.arrayBuffer());
     } catch (error) {
       if (mine === openCount) showFailure(`Could not read ${file.name}`, `The page could not read the file: ${readProblem(error)} Try opening it again.`);
       return;
     }
     if (mine !== openCount) return;
-    const result = core.build(text, /\.csv$/i.test(file.name) ? 'csv' : 'json', file.name);
+    const result = core.build(bytes, /\.csv$/i.test(file.name) ? 'csv' : 'json', file.name);
     if (result.problems.length > 0) {
       showFailure(`${file.name} does not make a phonebook`,
         `It was read as fondump's ${/\.csv$/i.test(file.name) ? 'CSV' : 'JSON'} of a phonebook, and fonbuild's checks found this:`,

@@ -60,13 +60,3 @@ std::size_t Utf8OfCodePoint(char32_t code_point, char (&out)[3]) {
   out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
   return 3;
 }
-
-std::string Cp437ToUtf8(const std::uint8_t* chars, std::size_t count) {
-  std::string out;
-  out.reserve(count * 3);
-  for (std::size_t i = 0; i < count; ++i) {
-    char utf8[3];
-    out.append(utf8, Utf8OfCodePoint(UnicodeOfCp437(chars[i]), utf8));
-  }
-  return out;
-}

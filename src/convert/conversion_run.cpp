@@ -473,13 +473,17 @@ void ShowRenaming() {
 // What the rename and the writing did, for the lines that tell it once they are over.
 struct FileWork {
   std::uint16_t rename_failure = 0;  // the backup name's error code, or 0
-  bool moved = false;    // the old file was renamed to its backup name (no hard links here)
+  bool moved = false;    // no hard links here: the old file is renamed to its backup name
   bool swapped = false;  // the file at the name proved not to be the file that was read
+  bool backup_kept = false;  // swapped after the backup name was made: it is the file read
   std::uint16_t rename_back_failure = 0;
   bool renamed = false;  // the old file bears the backup name, which is synced
   bool created = false;  // the new file exists, to be written
   bool written = false;  // every entry written and synced, and the new file bears the name
   bool closed = false;
+  // The old file's temporary name, a second name of the backup, stayed: why, and its name.
+  std::uint16_t removal_failure = 0;
+  DiskName left_name;
 };
 
 // What the phone file's name must still hold for the new file to take its place: the file that
@@ -494,34 +498,51 @@ ReplacedFile FileThatWasRead(bool moved) {
   return read;
 }
 
-// The old file gets the backup name as a second name, synced; where the file system has no hard
-// links it is renamed there, and must prove to be the file that was read, or it gets its name
-// back. False when that failed, the file was swapped, or the sync failed: then nothing is
-// created. Shows nothing.
-bool RenameToBackup(FileWork& work) {
-  AddBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars, work.moved);
+// The old file gets the backup name as a second name, synced. Where the file system has no hard
+// links, `work.moved` is set and the file keeps its one name until the new file is written
+// (MoveToBackup). False when the link or the sync failed: then nothing is created. Shows
+// nothing.
+bool LinkToBackup(FileWork& work) {
+  LinkBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars, work.moved);
   work.rename_failure = TakePendingIoError();
   if (work.rename_failure != 0) return false;
-  if (work.moved) {
-    ReplacedFile read = FileThatWasRead(false);
-    read.backup = nullptr;
-    if (!NameHoldsFile(Names.folder, Names.backup_on_disk.chars, read)) {
-      work.swapped = true;
-      RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
-      work.rename_back_failure = TakePendingIoError();
-      SyncFolder(Names.folder);
-      TakePendingIoError();  // the names are as they were; nothing is left to keep
-      return false;
-    }
-  }
+  if (work.moved) return true;
   SyncFolder(Names.folder);  // the backup's name survives a power loss before anything is new
   work.renamed = TakePendingIoError() == 0;
   return work.renamed;
 }
 
-// Writes each entry converted, in file order, each into a cleared buffer, syncs the new file
-// and puts it at the phone file's name. True when it bears the name, synced.
-bool WriteEntries(NewFile& new_file, FileWork& work) {
+// Where the file system has no hard links, the old file is renamed to the backup name once the
+// new file is written whole, so that the phone file's name is free only from this rename to the
+// new file's: a failed write or a kill before leaves the old file under its name. It must prove
+// to be the file that was read, or it gets its name back. False when that failed, the file was
+// swapped, or the sync failed. Shows nothing.
+bool MoveToBackup(FileWork& work) {
+  MoveToBackupName(Names.folder, Names.phone_on_disk.chars, Names.backup_on_disk.chars);
+  work.rename_failure = TakePendingIoError();
+  if (work.rename_failure != 0) return false;
+  ReplacedFile read = FileThatWasRead(false);
+  read.backup = nullptr;
+  if (!NameHoldsFile(Names.folder, Names.backup_on_disk.chars, read)) {
+    // Not proven for want of a call (no descriptor left, an I/O error): no other program is
+    // said to have touched it; given its name back, it is a rename that failed.
+    const std::uint16_t proof_failure = TakePendingIoError();
+    RenameInFolder(Names.folder, Names.backup_on_disk.chars, Names.phone_on_disk.chars);
+    work.rename_back_failure = TakePendingIoError();
+    SyncFolder(Names.folder);
+    TakePendingIoError();  // the names are as they were; nothing is left to keep
+    if (proof_failure != 0 && work.rename_back_failure == 0) work.rename_failure = proof_failure;
+    else work.swapped = true;
+    return false;
+  }
+  SyncFolder(Names.folder);  // the backup's name survives a power loss before the new file's
+  work.renamed = TakePendingIoError() == 0;
+  return work.renamed;
+}
+
+// Writes each entry converted, in file order, each into a cleared buffer, and syncs the new
+// file. True when all are written and on the disk.
+bool WriteEntries(NewFile& new_file) {
   for (std::size_t i = 0; i < EntryCount; ++i) {
     NewEntryBuffer = PhoneEntry42{};
     ConvertEntry(EntryTable[i], NewEntryBuffer);
@@ -530,16 +551,28 @@ bool WriteEntries(NewFile& new_file, FileWork& work) {
   }
   // "Conversion Complete" promises entries that a power loss cannot take back.
   FinishNewFile(new_file);
-  if (TakePendingIoError() != 0) return false;
+  return TakePendingIoError() == 0;
+}
+
+// Puts the written new file at the phone file's name. True when it bears the name, synced.
+bool PlaceEntries(NewFile& new_file, FileWork& work) {
   const Placement placement =
       PlaceNewFile(new_file, Names.folder, Names.phone_on_disk.chars, FileThatWasRead(work.moved));
   const bool synced = TakePendingIoError() == 0;
   switch (placement.outcome) {
     case PlaceOutcome::kPlaced:
+      if (placement.removal_failure != 0 && placement.left_name != nullptr) {
+        work.removal_failure = placement.removal_failure;
+        std::memcpy(work.left_name.chars, placement.left_name, sizeof work.left_name.chars);
+      }
       return synced;
     case PlaceOutcome::kChanged:
+      // A file that could not be proven, back at its name, is told as a failed write: nothing
+      // says that another program touched it.
+      if (placement.proof_failure != 0 && placement.put_back_failure == 0) return false;
       work.swapped = true;
       work.rename_back_failure = placement.put_back_failure;
+      work.backup_kept = placement.backup_kept;
       return false;
     case PlaceOutcome::kTaken:
       work.created = false;  // told as a create that found the name taken
@@ -555,10 +588,28 @@ bool WriteEntries(NewFile& new_file, FileWork& work) {
 void WriteNewFile(FileWork& work) {
   NewFile new_file;
   CreateNewFile(new_file, Names.folder, Names.phone_on_disk.chars, NewFileProtection);
-  work.created = TakePendingIoError() == 0;
-  if (work.created) work.written = WriteEntries(new_file, work);
+  const std::uint16_t create_failure = TakePendingIoError();
+  work.created = create_failure == 0;
+  // Without hard links the rename to the backup name comes after the writing; a folder that
+  // refuses the new file refuses that rename as well, and is told as the rename that failed.
+  if (work.moved && IsRefusal(create_failure)) work.rename_failure = create_failure;
+  if (work.created && WriteEntries(new_file)) {
+    if (!work.moved || MoveToBackup(work)) {
+      work.written = PlaceEntries(new_file, work);
+    } else if (work.rename_failure == 0 && !work.swapped) {
+      work.created = false;  // the backup's name did not reach the disk: told as a failed create
+    }
+  }
   CloseNewFile(new_file, Names.folder);
   work.closed = TakePendingIoError() == 0;
+}
+
+// The name of a file without its folder: what follows the last \\, / or drive's colon.
+Text255 LastPart(const Text255& name) {
+  const std::string_view whole = AsStringView(name);
+  const std::size_t cut = whole.find_last_of("\\/:");
+  if (cut == std::string_view::npos) return name;
+  return MakeText(std::string_view(whole.data() + cut + 1, whole.size() - cut - 1));
 }
 
 void ShowRenameFailed(std::uint16_t failure) {
@@ -569,12 +620,36 @@ void ShowRenameFailed(std::uint16_t failure) {
   Write(BackupName);
   Write(run_text::kReasonFollows);
   WriteLine(IoErrorText(failure));
+  if (failure == kLeftAsideError) {
+    WriteNamedLine(run_text::kLeftAside, LastPart(PhoneFileName));
+    WriteLine(run_text::kOnlyCopy);
+  }
   StopUnchanged();
 }
 
-void ShowSwapped(std::uint16_t rename_back_failure) {
+// The run's temporary name that stayed as a second name of the backup, told after the lines of
+// a conversion that is complete: the name of the phone file as shown, with the temporary
+// name's suffix.
+void ShowSecondNameLeft(const FileWork& work) {
+  const char* const suffix = std::strstr(work.left_name.chars, ".fonconv-");
+  Write(run_text::kSecondNameLeft);
+  Write(".");
+  Write(LastPart(PhoneFileName));
+  Write(suffix != nullptr ? std::string_view(suffix) : std::string_view());
+  Write(run_text::kSecondNameOf);
+  Write(LastPart(BackupName));
+  WriteLine(",");
+  Write(run_text::kNotRemoved);
+  WriteLine(IoErrorText(work.removal_failure));
+}
+
+// When another program put its file at the name after the backup name was made, the backup is
+// the only name left of the file that was read: it is kept, and said so.
+void ShowSwapped(std::uint16_t rename_back_failure, bool backup_kept) {
   WriteNamedLine(run_text::kSwapped, PhoneFileName);
-  if (rename_back_failure == 0) {
+  if (rename_back_failure == 0 && backup_kept) {
+    WriteNamedLine(run_text::kKeptAsBackup, BackupName);
+  } else if (rename_back_failure == 0) {
     WriteNamedLine(run_text::kRenamedBack, BackupName);
   } else {
     Write(run_text::kNotRenamedBack);
@@ -596,7 +671,7 @@ void ShowWriting() {
 // is closed (a failed close is not reported: all entries are written).
 void ShowFileWork(const FileWork& work) {
   if (work.rename_failure != 0) return ShowRenameFailed(work.rename_failure);
-  if (work.swapped) return ShowSwapped(work.rename_back_failure);
+  if (work.swapped) return ShowSwapped(work.rename_back_failure, work.backup_kept);
   if (!work.written || !work.closed) {
     if (work.created) ShowWriting();
     if (!work.written) ReportWriteFailed();
@@ -612,6 +687,7 @@ void ShowFileWork(const FileWork& work) {
     used += part.size();
   }
   WriteLine(std::string_view(lines, used));
+  if (work.removal_failure != 0) ShowSecondNameLeft(work);
   LineEnd();
 }
 
@@ -630,7 +706,7 @@ Outcome ConvertNamedFile() {
   // the order they always had. A break that comes meanwhile is acted on at them.
   HoldTermination();
   FileWork work;
-  if (RenameToBackup(work)) WriteNewFile(work);
+  if (LinkToBackup(work)) WriteNewFile(work);
   ReleaseTermination();
   ShowFileWork(work);
   // A failed close is not told, though every entry is written and synced: it counts as failed.

@@ -95,11 +95,23 @@ inline constexpr std::string_view kRenaming = "   Renaming ";
 inline constexpr std::string_view kRenamingTo = "         to ";
 inline constexpr std::string_view kErrorRenaming = "   Error renaming ";
 inline constexpr std::string_view kRenameTo = " to ";
+// The run's private name of the old file (.NAME.fonconv-old.tmp), where an earlier run left a
+// file under it that may be the only copy of a phonebook (Windows): named, and left.
+inline constexpr NamedLine kLeftAside = {"   Its folder holds .",
+                                         ".fonconv-old.tmp, left by an earlier run: it may"};
+inline constexpr std::string_view kOnlyCopy =
+    "   be the only copy of a phonebook. Rename or delete it to continue.";
+// The temporary name of the old file, a second name of the backup, could not be removed.
+inline constexpr std::string_view kSecondNameLeft = "   The run's own ";
+inline constexpr std::string_view kSecondNameOf = ", a second name of ";
+inline constexpr std::string_view kNotRemoved = "   could not be removed: ";
 inline constexpr NamedLine kSwapped = {
     "   ", " was changed or replaced by another program after it was read,"};
 inline constexpr NamedLine kRenamedBack = {"   so it has been renamed back from ",
                                            " and nothing was written."};
 inline constexpr std::string_view kNotRenamedBack = "   and it could not be renamed back from ";
+inline constexpr NamedLine kKeptAsBackup = {
+    "   so nothing was written, and the file that was read is kept as ", "."};
 inline constexpr std::string_view kWriting = "   Writing  ";
 inline constexpr std::string_view kComplete = "\r\n   Conversion Complete";
 inline constexpr std::string_view kWriteFailed[] = {

@@ -13,6 +13,10 @@ inline constexpr std::uint16_t kShortWriteError = 0xFFFE;
 // An open that found a pipe, a device or a socket where a regular file was expected.
 inline constexpr std::uint16_t kNotRegularFileError = 0xFFFD;
 
+// The private name a replace moves the old file to (.NAME.fonconv-old.tmp) bears a file left by
+// an earlier run that may be the only name of a file: it is left as it is, for a person to look at.
+inline constexpr std::uint16_t kLeftAsideError = 0xFFFC;
+
 void RecordIoError(std::uint16_t code);
 
 // Asks for the outcome: gives the pending code and resets it to 0.

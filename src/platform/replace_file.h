@@ -5,7 +5,9 @@
 // there. At every instant, a kill or a power loss included, the name holds either the file that
 // was there or the whole new file. Every operation records a failure in PendingIoError.
 //
-// fonconv:  AddBackupName, SyncFolder, CreateNewFile, WriteRecord..., FinishNewFile,
+// fonconv:  LinkBackupName, SyncFolder, CreateNewFile, WriteRecord..., FinishNewFile,
+//           PlaceNewFile, CloseNewFile; where the file system has no hard links,
+//           CreateNewFile, WriteRecord..., FinishNewFile, MoveToBackupName, SyncFolder,
 //           PlaceNewFile, CloseNewFile.
 // fonbuild: CreateNewFile, WriteRecord..., FinishNewFile, PlaceNewFile, CloseNewFile.
 #pragma once
@@ -17,10 +19,16 @@
 #include "platform/record_file.h"
 
 // Gives the file `name` of `folder` the second name `backup`, which must be free, and keeps its
-// own: a hard link. Where the file system has no hard links (or refuses one to this user) the
-// file is renamed to `backup` instead, never replacing a taken name, and `moved` is set: the
-// name is free then until PlaceNewFile fills it.
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved);
+// own: a hard link. Where the file system has no hard links (or refuses one to this user),
+// `no_links` is set, nothing is done and nothing recorded: the file is to be renamed to `backup`
+// by MoveToBackupName once the new file is written.
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links);
+
+// Renames the file `name` of `folder` to `backup`, never replacing a taken name: the backup
+// name where LinkBackupName found no hard links. The name is free then until PlaceNewFile fills
+// it. A file system that can neither link nor rename without replacing fails it, with the
+// link's reason.
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup);
 
 // The file a name must hold for the new file to take its place: as the run found it.
 struct ReplacedFile {
@@ -34,7 +42,10 @@ struct ReplacedFile {
 
 // True when `name` in `folder` holds the file `replaced` describes: one open and one status of
 // it give the same identity, its first bytes are those read, and the backup (if any) is a
-// second name of it. The proof that a moved file is the one that was read.
+// second name of it. The proof that a moved file is the one that was read. False also when a
+// call that the proof needs could not be made for a cause that tells nothing of the file (no
+// descriptor left, no memory, an I/O error): on Linux that failure is then recorded
+// (PendingIoError).
 bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& replaced);
 
 // A new file on its way to its name.
@@ -59,16 +70,26 @@ void FinishNewFile(NewFile& file);
 
 enum class PlaceOutcome {
   kPlaced,   // the new file bears the name; what it replaced keeps only its backup name
-  kChanged,  // the name held another file than `replaced`: it keeps or gets back the name
+  kChanged,  // the name held another file than `replaced`, or one not proven: it keeps or gets
+             // back the name
   kTaken,    // the freed name was taken meanwhile: what took it is left alone
   kFailed,   // a call failed (pending): the name holds what it held
 };
 struct Placement {
   PlaceOutcome outcome = PlaceOutcome::kFailed;
   std::uint16_t put_back_failure = 0;  // kChanged: why the other file did not get its name back
+  // kChanged: why the file at the name could not be proven (nothing is known of it, and it
+  // keeps its backup name), or 0 when it proved to be another file.
+  std::uint16_t proof_failure = 0;
+  // kChanged: the backup name is left, as the only name of the file that was found (another
+  // program put its file at the name after the backup name was made).
+  bool backup_kept = false;
   // kPlaced: why the temporary name of the displaced file could not be removed (it then holds
   // a second name of the backup, or, with no backup, the replaced file), or 0.
   std::uint16_t removal_failure = 0;
+  // A temporary name of the run that holds the replaced file and stays (removal_failure, or a
+  // failed placement that could not give the replaced file its name back), or none.
+  const char* left_name = nullptr;
 };
 
 // Puts the finished new file at `name` in one step, and the folder's entries on the disk.

@@ -390,10 +390,12 @@ function asReadable(note) {
   return sentence.replace(/\b\d{4,}\b/g, (digits) => Number(digits).toLocaleString('en-US'));
 }
 
-// fondump's notes on standard error for the file, without its "fondump: NAME: " prefix.
+// fondump's notes on standard error for the file, without its "fondump: NAME: " prefix, each
+// as one sentence: the lines fondump breaks a note into within 80 columns (indented by two
+// spaces after its first) joined again.
 function fondumpNotes(file, ...args) {
   const prefix = `fondump: ${path.basename(file)}: `;
-  return fondump(file, ...args).err.split('\n').filter((line) => line.startsWith(prefix)).map((line) => line.slice(prefix.length));
+  return fondump(file, ...args).err.replace(/\n {2}/g, ' ').split('\n').filter((line) => line.startsWith(prefix)).map((line) => line.slice(prefix.length));
 }
 
 // axe-core's findings on the page as it stands: none is allowed.
@@ -685,6 +687,13 @@ test('the converted entries mark what the conversion changed, with a legend', as
     // What the screen reader hears of a lost field: lost, not changed.
     const words = await page.$$eval('#preview-table td.change-lost .change-words', (spans) => spans.map((span) => span.textContent));
     check(words.every((said) => / \(lost: .+ (is not a date|gives no letter)/.test(said)), `the words of a lost field: ${words.slice(0, 3).join(' | ')}`);
+    // A number moved to a field of another name is said with the name it had, the field that
+    // fondump's 4.x listing shows holding the same value.
+    const moved = await page.$$eval('#preview-table td.change-moved', (cells) => cells.map((cell) => [cell.title, cell.querySelector('.change-words').textContent]));
+    const movedFrom = Object.keys(before.get(after[0].entry)).filter((name) => !(name in after[0]) &&
+      after.every((entry) => before.get(entry.entry)[name] === entry.Long111));
+    check(movedFrom.length === 1 && moved.length > 0 && moved.every(([title, said]) => said === ` (changed: the number moved from ${movedFrom[0]})` && title.startsWith(`changed: the number moved from ${movedFrom[0]}; it was ${movedFrom[0]} `)),
+      `the words of a moved number (from ${movedFrom.join(', ')}): ${moved.slice(0, 2).join(' | ')}`);
     // A mark looks as the legend shows it (the lost one in the colour of a problem), and it
     // leaves its line as it was: the marked cell's text stands level with its entry's number.
     const look = await page.evaluate(() => {
@@ -1215,6 +1224,23 @@ test('fondump\'s JSON or CSV opened builds the phonebook as fonbuild does; a bad
   const said = fonbuild(fs.readFileSync(bad, 'utf8'));
   // fonbuild reads the same CSV as edit.csv: its message names that file.
   if (said) check(said.err.includes(messages[0].replace(/^bad\.csv/, 'edit.csv')), `fonbuild says: ${said.err}`);
+  // A CSV saved as UTF-16 or in Windows-1252: the page reads its bytes as fonbuild does, and
+  // gives the command line's message, written here as fonbuild gives it.
+  const sampleCsv = fondump(files.sample, '--csv').out.toString();
+  const saved = [
+    ['utf16.csv', Buffer.concat([Buffer.from([0xFF, 0xFE]), Buffer.from(sampleCsv, 'utf16le')]),
+      'utf16.csv:1: UTF-16 text, which fonbuild does not read: save it as UTF-8 (a spreadsheet\'s "CSV UTF-8", an editor\'s encoding UTF-8)'],
+    ['cp1252.csv', Buffer.from(sampleCsv.replace('\n1,', '\n1,Caf\u00e9 '), 'latin1'),
+      'cp1252.csv:2:6: the file is not UTF-8 text (the byte 0xE9 here, of Windows-1252 or Latin-1 perhaps): save it as UTF-8, as a spreadsheet\'s "CSV UTF-8" does'],
+  ];
+  for (const [name, bytes, message] of saved) await round(name, async () => {
+    await openFile(page, fixture(name, bytes));
+    check((await state(page)) === 'failed' && (await text(page, '#failure-heading')) === `${name} does not make a phonebook`, 'the failure');
+    const shownMessages = await page.$$eval('#failure-list li', (items) => items.map((item) => item.textContent));
+    check(shownMessages.length === 1 && shownMessages[0] === message, `the page says: ${shownMessages.join(' | ')}`);
+    const commandLine = fonbuild(bytes);
+    if (commandLine) check(commandLine.err.includes(message.replace(name, 'edit.csv')), `fonbuild says: ${commandLine.err}`);
+  });
   await closePage(page);
 });
 

@@ -3,6 +3,7 @@
 // of the same test on POSIX systems. The writes are tried at the first, second, a middle and
 // the last entries; what lies between takes the same path.
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <string>
@@ -68,8 +69,12 @@ std::vector<FailurePoint> FailurePoints() {
       // The name was taken while it was free: what took it stays (here nothing did).
       {"rename:2:ERROR_ALREADY_EXISTS", create_failed, backup_only, backup_refusal},
       {"rename:2:ERROR_ACCESS_DENIED", write_failed, both_old, backup_refusal},
-      // A private name that cannot be removed is a second name of the backup.
-      {"unlink:1:ERROR_ACCESS_DENIED", complete,
+      // A private name that cannot be removed is a second name of the backup: told, and the
+      // next run that reaches the replace removes it.
+      {"unlink:1:ERROR_ACCESS_DENIED",
+       Writing(kName, kBackup) + "   Conversion Complete\r\n" +
+           "   The run's own .PHONE.FON.fonconv-old.tmp, a second name of PHONE.OLD,\r\n" +
+           "   could not be removed: " + SystemText(ERROR_ACCESS_DENIED) + "\r\n\r\n",
        {{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile}, {".PHONE.FON.fonconv-old.tmp", kOldFile}},
        backup_refusal},
       // A failed close of the new file drops the closing lines; all 200 entries are written.
@@ -111,4 +116,36 @@ TEST(FaultInjection, EveryFailurePointLeavesTheFilesAsItsWayOutSays) {
     held += ok;
   }
   std::printf("failure points injected: %zu, held: %d\n", points.size(), held);
+}
+
+// A private name of the old file that an earlier run could not remove (.PHONE.FON.fonconv-old.tmp)
+// is removed by the next run only where that loses nothing: a second name of a file that keeps
+// another. Left alone, it may be the only copy of a phonebook (its backup deleted since): it is
+// named, and nothing is touched.
+TEST(FaultInjection, APrivateNameLeftBehindGoesOnlyWhereItIsASecondName) {
+  const std::string aside = ".PHONE.FON.fonconv-old.tmp";
+  {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}, {aside, "the only copy of an old phonebook"}});
+    const RunResult run = RunFonconv(folder, {"phone"}, "y");
+    EXPECT_EQ(run.output,
+              Progress(kName, kBackup) +
+                  "   Error renaming PHONE.FON to PHONE.OLD: A file left by an earlier run is in "
+                  "the way\r\n"
+                  "   Its folder holds .PHONE.FON.fonconv-old.tmp, left by an earlier run: it may\r\n"
+                  "   be the only copy of a phonebook. Rename or delete it to continue.\r\n"
+                  "   The file has not been changed.\r\n");
+    EXPECT_TRUE(folder.List() ==
+                (Files{{"PHONE.FON", kOldFile}, {aside, "the only copy of an old phonebook"}}));
+  }
+  {
+    ScratchFolder folder;
+    folder.Put({{"PHONE.FON", kOldFile}, {"KEPT.BIN", "a file with a second name"}});
+    ASSERT_TRUE(CreateHardLinkA((folder.path() + "\\" + aside).c_str(),
+                                (folder.path() + "\\KEPT.BIN").c_str(), nullptr));
+    const RunResult run = RunFonconv(folder, {"phone"}, "y");
+    EXPECT_EQ(run.output, Complete(kName, kBackup));
+    EXPECT_TRUE(folder.List() == (Files{{"PHONE.FON", NewFile()}, {"PHONE.OLD", kOldFile},
+                                        {"KEPT.BIN", "a file with a second name"}}));
+  }
 }

@@ -3,10 +3,13 @@
 //
 //   FONCONV_FAULT  a list of OPERATION:N:WHAT, separated by commas. OPERATION names a call
 //                  (the names below), N is its 1-based call in the run, and WHAT a Windows
-//                  error name (ERROR_DISK_FULL, ...) or "short" (a read or write of half the
-//                  bytes asked for).
+//                  error name (ERROR_DISK_FULL, ...), "short" (a read or write of half the
+//                  bytes asked for) or "pause": the call waits, then goes on. A pause sets the
+//                  event named fonconv-fault-pause-PID, where the test made one, so that the
+//                  test acts while the run is there, and lasts two seconds.
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 #include "platform/windows/system_calls.h"
 
@@ -29,6 +32,7 @@ const char* const kOperationNames[kOperationCount] = {"open",  "create", "read",
                                                       "sync",  "close",  "rename", "query",
                                                       "link", "unlink"};
 constexpr DWORD kShort = 0xFFFFFFFF;
+constexpr DWORD kPause = 0xFFFFFFFE;
 
 struct Fault {
   int operation = -1;
@@ -60,6 +64,7 @@ DWORD ErrorNamed(const char* name) {
       {"ERROR_ALREADY_EXISTS", ERROR_ALREADY_EXISTS},
       {"ERROR_FILE_EXISTS", ERROR_FILE_EXISTS},
       {"short", kShort},
+      {"pause", kPause},
   };
   for (const auto& e : kErrors)
     if (std::strcmp(e.name, name) == 0) return e.value;
@@ -90,13 +95,25 @@ void ReadPlan() {
     ReadFault(part);
 }
 
+void Pause() {
+  wchar_t name[64];
+  std::swprintf(name, 64, L"fonconv-fault-pause-%lu", GetCurrentProcessId());
+  if (HANDLE event = OpenEventW(EVENT_MODIFY_STATE, FALSE, name); event != nullptr) {
+    SetEvent(event);
+    CloseHandle(event);
+  }
+  Sleep(2000);
+}
+
 // What this call of `operation` is to do: 0 to go on, else an error code or kShort.
 DWORD Planned(Operation operation) {
   if (!plan.read) ReadPlan();
   const long call = ++plan.calls[operation];
   for (int i = 0; i < plan.fault_count; ++i)
-    if (plan.faults[i].operation == operation && plan.faults[i].call == call)
-      return plan.faults[i].what;
+    if (plan.faults[i].operation == operation && plan.faults[i].call == call) {
+      if (plan.faults[i].what != kPause) return plan.faults[i].what;
+      Pause();
+    }
   return 0;
 }
 

@@ -14,7 +14,9 @@ if ! mount -t tmpfs -o size=16k tmpfs "$scratch/disk" 2>/dev/null; then
   echo "SKIP: cannot mount a tmpfs here"
   exit 77
 fi
+# The tmpfs goes however the test ends, a signal included.
 trap 'umount "$scratch/disk"; rm -rf "$scratch"' EXIT
+trap 'exit 1' HUP INT PIPE TERM
 cd "$scratch"
 "$wine" "$programs/fonsample.exe" --full PHONE.FON
 "$wine" "$programs/fondump.exe" --all --layout 4x --json PHONE.FON >phone.json 2>/dev/null
@@ -32,6 +34,8 @@ for target in OLD.FON NEW.FON; do
   set -e
   check "$target: exit status 1, not $result" [ "$result" = 1 ]
   check "$target: the failed step told" grep -q "^fonbuild: disk\\\\$target: writing: " errors
+  check "$target: the system's reason, not a short write" \
+    grep -q "^fonbuild: disk\\\\$target: writing: .*[Dd]isk" errors
   check "$target: nothing was written, told" \
     grep -q "^fonbuild: nothing was written to disk\\\\$target" errors
   check "$target: the disk holds the old output alone" [ "$(ls -A disk)" = OLD.FON ]

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "fixtures.h"
@@ -100,13 +101,16 @@ TEST(FonbuildOnWindows, AFailureAtAnyCallLeavesTheOldOutputOrTheNew) {
       ScratchFolder folder;
       folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
       const RunResult run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"}, fault);
-      Files after = folder.List();
-      // Known, and left to the replace's owner: when the old file, moved to its private name,
-      // cannot be removed once the new one has the name, it stays there, untold, and stands in
-      // the way of the next replace of NEW.FON.
-      if (fault == "unlink:1:ERROR_DISK_FULL" && after.count(".NEW.FON.fonconv-old.tmp") == 1 &&
-          after.at(".NEW.FON.fonconv-old.tmp") == kOld)
-        after.erase(".NEW.FON.fonconv-old.tmp");
+      const Files after = folder.List();
+      // The old file, moved to its private name, cannot be removed once the new one has the
+      // name: it stays, and is told (APrivateNameLeftBehindIsToldAndNamedNextTime).
+      if (fault == "unlink:1:ERROR_DISK_FULL") {
+        EXPECT_TRUE(after == (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile},
+                                    {".NEW.FON.fonconv-old.tmp", kOld}}));
+        EXPECT_EQ(run.status, 1);
+        ++replaced;
+        continue;
+      }
       const bool is_new = after == Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}};
       const bool is_old = after == Files{{"phone.json", listing.json}, {"NEW.FON", kOld}};
       EXPECT_TRUE(is_new || is_old) << fault << ": " << after.size() << " files\n" << run.errors;
@@ -136,4 +140,133 @@ TEST(FonbuildOnWindows, AFullDiskAtTheWriteIsToldAndWritesNothing) {
   EXPECT_EQ(run.errors, "fonbuild: NEW.FON: writing: " + SystemText(ERROR_DISK_FULL) +
                             "\nfonbuild: nothing was written to NEW.FON\n");
   EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}}));
+}
+
+// A disk that fills up during the write stores a part first: the rest is tried once more, so
+// that the reason told is the system's (ERROR_DISK_FULL), not a short write; where the rest
+// goes, the phonebook is whole.
+TEST(FonbuildOnWindows, APartWrittenIsFollowedByTheRest) {
+  const Listing listing = ListingOf(kOldFile);
+  struct Case {
+    const char* fault;
+    bool written;
+  };
+  for (const Case& c : {Case{"write:1:short,write:2:ERROR_DISK_FULL", false},
+                        Case{"write:1:short", true}}) {
+    ScratchFolder folder;
+    folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
+    const RunResult run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"}, c.fault);
+    if (c.written) {
+      EXPECT_EQ(run.status, 0) << c.fault << ": " << run.errors;
+      EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}}));
+    } else {
+      EXPECT_EQ(run.status, 1) << c.fault;
+      EXPECT_EQ(run.errors, "fonbuild: NEW.FON: writing: " + SystemText(ERROR_DISK_FULL) +
+                                "\nfonbuild: nothing was written to NEW.FON\n");
+      EXPECT_EQ(folder.List(), (Files{{"phone.json", listing.json}, {"NEW.FON", kOld}}));
+    }
+  }
+}
+
+// The old output, moved to the run's private name, cannot be removed once the new phonebook
+// bears the name: the run says so and names it. The next replace does not remove it, as it may
+// be the only copy of a file: it names it and touches nothing. One that is a second name of a
+// file that keeps another goes, and the replace goes on.
+TEST(FonbuildOnWindows, APrivateNameLeftBehindIsToldAndNamedNextTime) {
+  const Listing listing = ListingOf(kOldFile);
+  const std::string aside = ".NEW.FON.fonconv-old.tmp";
+  ScratchFolder folder;
+  folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
+  RunResult run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"},
+                        "unlink:1:ERROR_ACCESS_DENIED");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "fonbuild: NEW.FON: removing the file it replaced (the file is written): " +
+                            SystemText(ERROR_ACCESS_DENIED) +
+                            "\nfonbuild: NEW.FON: the temporary file " + aside +
+                            " could not be removed\n");
+  const Files left = {{"phone.json", listing.json}, {"NEW.FON", kOldFile}, {aside, kOld}};
+  EXPECT_TRUE(folder.List() == left);
+
+  run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors,
+            "fonbuild: NEW.FON: moving the file it replaces aside: A file left by an earlier run "
+            "is in the way\nfonbuild: NEW.FON: " + aside +
+                ", left by an earlier run, may be the only copy of a file; look at it, then rename "
+                "or delete it to go on\nfonbuild: nothing was written to NEW.FON\n");
+  EXPECT_TRUE(folder.List() == left);
+
+  // A second name of another file: removed, and the replace is done.
+  const std::string path = folder.path() + "\\";
+  ASSERT_TRUE(DeleteFileA((path + aside).c_str()));
+  folder.Put({{"KEPT.BIN", kOld}});
+  ASSERT_TRUE(CreateHardLinkA((path + aside).c_str(), (path + "KEPT.BIN").c_str(), nullptr));
+  run = Build(folder, {"--force", "phone.json", "-o", "NEW.FON"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  EXPECT_TRUE(folder.List() ==
+              (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}, {"KEPT.BIN", kOld}}));
+}
+
+// A Ctrl-C while the temporary file exists (the fault plan's pause at the write) waits until
+// the file bears its name, then ends the run as the break does: the new phonebook whole under
+// the name, and no temporary file left. The break is delivered as the system delivers one from
+// the console: a thread of the run's that starts at kernel32's CtrlRoutine with the event and
+// calls the run's handlers in turn. (GenerateConsoleCtrlEvent needs a console that the tests,
+// under wine, do not have, and would reach every process of it.)
+TEST(FonbuildOnWindows, ABreakWhileTheTemporaryFileExistsWaitsForIt) {
+  const Listing listing = ListingOf(kOldFile);
+  ScratchFolder folder;
+  folder.Put({{"phone.json", listing.json}, {"NEW.FON", kOld}});
+  char self[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, self, MAX_PATH);
+  std::string program(self, length);
+  program = program.substr(0, program.find_last_of('\\') + 1) + "fonbuild_faulty.exe";
+  std::string command_line = "\"" + program + "\" --force phone.json -o NEW.FON";
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  HANDLE nothing = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = nothing;
+  PROCESS_INFORMATION process{};
+  SetEnvironmentVariableA("FONCONV_FAULT", "write:1:pause");
+  const bool started =
+      CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_SUSPENDED, nullptr, folder.path().c_str(),
+                     &startup, &process) != 0;
+  SetEnvironmentVariableA("FONCONV_FAULT", nullptr);
+  CloseHandle(nothing);
+  ASSERT_TRUE(started) << GetLastError();
+  const std::string event_name = "fonconv-fault-pause-" + std::to_string(process.dwProcessId);
+  HANDLE paused = CreateEventA(nullptr, TRUE, FALSE, event_name.c_str());
+  ResumeThread(process.hThread);
+  const bool reached = WaitForSingleObject(paused, 30000) == WAIT_OBJECT_0;
+  bool sent = false;
+  if (reached) {
+    const auto routine = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "CtrlRoutine")));
+    HANDLE thread =
+        routine == nullptr
+            ? nullptr
+            : CreateRemoteThread(process.hProcess, nullptr, 0, routine,
+                                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(CTRL_C_EVENT)),
+                                 0, nullptr);
+    sent = thread != nullptr;
+    if (thread != nullptr) CloseHandle(thread);
+  }
+  WaitForSingleObject(process.hProcess, 30000);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(paused);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  ASSERT_TRUE(reached) << "the run did not reach the pause";
+  if (!sent)
+    GTEST_SKIP() << "no thread of the run's could be started at kernel32's CtrlRoutine";
+  // Ended by the break: Windows gives STATUS_CONTROL_C_EXIT; wine's own handling ends the
+  // process with 0.
+  EXPECT_TRUE(status == static_cast<DWORD>(STATUS_CONTROL_C_EXIT) || status == 0) << status;
+  EXPECT_TRUE(folder.List() == (Files{{"phone.json", listing.json}, {"NEW.FON", kOldFile}}))
+      << folder.List().size() << " files";
 }

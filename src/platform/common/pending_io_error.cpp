@@ -26,5 +26,6 @@ const char* IoErrorText(std::uint16_t code) {
   if (code == kEndOfFileError) return "Unexpected end of file";
   if (code == kShortWriteError) return "Short write";
   if (code == kNotRegularFileError) return "Not a regular file";
+  if (code == kLeftAsideError) return "A file left by an earlier run is in the way";
   return SystemErrorText(code);
 }

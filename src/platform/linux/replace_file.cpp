@@ -62,15 +62,17 @@ bool SameEntry(const struct stat& a, const struct stat& b) {
 
 // Removes the entry `name` only while it is still `expected`: a second name, or this run's own
 // file, never what another program put there meanwhile.
-void RemoveIfStill(int folder, const char* name, const struct stat& expected) {
+bool RemoveIfStill(int folder, const char* name, const struct stat& expected) {
   struct stat now {};
-  if (SysLinkStatus(folder, name, now) == 0 && SameEntry(now, expected)) SysUnlink(folder, name);
+  return SysLinkStatus(folder, name, now) == 0 && SameEntry(now, expected) &&
+         SysUnlink(folder, name) == 0;
 }
 
-// Removes `second` when it is a second name of the file that bears `name`.
-void RemoveSecondName(int folder, const char* second, const char* name) {
+// Removes `second` when it is a second name of the file that bears `name`; false when it is
+// not, and is left.
+bool RemoveSecondName(int folder, const char* second, const char* name) {
   struct stat kept {};
-  if (SysLinkStatus(folder, name, kept) == 0) RemoveIfStill(folder, second, kept);
+  return SysLinkStatus(folder, name, kept) == 0 && RemoveIfStill(folder, second, kept);
 }
 
 // Makes the folder's entries durable, as SyncFolder does (file_system.h).
@@ -111,11 +113,38 @@ void GiveOwner(int descriptor, const FileProtection& protection) {
 // The file's bytes are compared in blocks of this static storage; a phonebook takes one read.
 alignas(8) std::uint8_t compared[32768];
 
+// A call of the proof that failed tells that the name holds another file, or, where the system
+// could not make the call (no descriptor left, no memory, an I/O error), nothing of the file at
+// all: that failure is recorded, and the file is not taken for another program's.
+bool TellsOfTheFile(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP:
+    case ENXIO:
+    case EISDIR:
+    case ENODEV:
+    case EACCES:
+    case EPERM:
+    case ETXTBSY:
+    case EWOULDBLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool ProofCallFailed() {
+  if (!TellsOfTheFile(errno)) RecordSystemError();
+  return false;
+}
+
 bool HoldsBytes(int descriptor, const std::uint8_t* bytes, std::size_t size) {
   for (std::size_t done = 0; done < size;) {
     const ssize_t got = SysRead(descriptor, compared, std::min(sizeof compared, size - done));
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0 || std::memcmp(compared, bytes + done, static_cast<std::size_t>(got)) != 0)
+    if (got < 0) return ProofCallFailed();
+    if (got == 0 || std::memcmp(compared, bytes + done, static_cast<std::size_t>(got)) != 0)
       return false;
     done += static_cast<std::size_t>(got);
   }
@@ -158,7 +187,9 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
                          const ReplacedFile& replaced) {
   const int at = DescriptorOf(folder);
   file.own = false;
-  if (NameHoldsFile(folder, file.temporary.chars, replaced)) {
+  const bool holds = NameHoldsFile(folder, file.temporary.chars, replaced);
+  const std::uint16_t proof_failure = TakePendingIoError();
+  if (holds) {
     // The replaced file keeps its backup name alone. A temporary name that cannot be removed is
     // left for the next run to remove.
     const int removed = SysUnlink(at, file.temporary.chars);
@@ -167,19 +198,37 @@ Placement ProveExchanged(const Folder& folder, NewFile& file, const char* name,
     placement.removal_failure = removal_failure;
     return placement;
   }
-  // Another file than the one found: it gets its name back, the new file its temporary name.
+  // Another file than the one found, or one that could not be proven: it gets its name back, the
+  // new file its temporary name.
   Placement placement;
   placement.outcome = PlaceOutcome::kChanged;
+  placement.proof_failure = proof_failure;
   if (SysExchange(at, file.temporary.chars, name) != 0) {
     placement.put_back_failure = static_cast<std::uint16_t>(errno);
   } else {
     file.own = true;
     // A backup name that is a second name of the file now back at the name was made by this
-    // run: it goes. One of any other file is the only name left of the file that was found.
-    if (replaced.backup != nullptr) RemoveSecondName(at, replaced.backup, name);
+    // run: it goes. One of any other file is the only name left of the file that was found. A
+    // file that could not be proven is most likely the one found: it keeps its backup name.
+    if (replaced.backup != nullptr && proof_failure == 0)
+      placement.backup_kept = !RemoveSecondName(at, replaced.backup, name);
   }
   SyncEntries(at);
   return placement;
+}
+
+// Frees the run's private name `aside` of what a killed run left there: a symbolic link, or a
+// second name of a file, goes. The only name of a file is left, and false with EEXIST: it is the
+// phonebook of a run killed while its name was free, whose backup name was deleted since.
+bool FreeAside(int folder, const char* aside) {
+  struct stat left {};
+  if (SysLinkStatus(folder, aside, left) != 0) return errno == ENOENT;
+  if (S_ISLNK(left.st_mode) || (S_ISREG(left.st_mode) && left.st_nlink > 1)) {
+    RemoveIfStill(folder, aside, left);
+    return true;
+  }
+  errno = EEXIST;
+  return false;
 }
 
 // No exchange of names here, but hard links (the backup is one): the file at the name moves to
@@ -190,19 +239,26 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
                            const ReplacedFile& replaced) {
   const int at = DescriptorOf(folder);
   Placement placement;
-  // The private name is the run's own: one left by a run that was killed is replaced.
-  if (SysRenameNoReplace(at, name, file.aside.chars) != 0 &&
-      SysRenameReplacing(at, name, file.aside.chars) != 0) {
+  // The private name is the run's own; what a run that was killed left there goes, unless it
+  // is all that is left of a file (FreeAside).
+  int moved = SysRenameNoReplace(at, name, file.aside.chars);
+  if (moved != 0 && errno == EEXIST && FreeAside(at, file.aside.chars))
+    moved = SysRenameNoReplace(at, name, file.aside.chars);
+  else if (moved != 0 && errno != EEXIST && FreeAside(at, file.aside.chars))
+    moved = SysRenameReplacing(at, name, file.aside.chars);  // no no-replace rename here
+  if (moved != 0) {
     RecordSystemError();
     return placement;
   }
   if (!NameHoldsFile(folder, file.aside.chars, replaced)) {
     placement.outcome = PlaceOutcome::kChanged;
+    placement.proof_failure = TakePendingIoError();
     if (SysLink(at, file.aside.chars, name) != 0) {
       placement.put_back_failure = static_cast<std::uint16_t>(errno);
     } else {
       SysUnlink(at, file.aside.chars);
-      RemoveSecondName(at, replaced.backup, name);
+      if (placement.proof_failure == 0)
+        placement.backup_kept = !RemoveSecondName(at, replaced.backup, name);
     }
     SyncEntries(at);
     return placement;
@@ -225,30 +281,35 @@ Placement MoveAsideAndLink(const Folder& folder, NewFile& file, const char* name
 
 }  // namespace
 
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved) {
-  moved = false;
-  const int at = DescriptorOf(folder);
-  if (SysLink(at, name, backup) == 0) return;
+// Why the last link of a backup name could not be made, for MoveToBackupName's message where
+// the rename that never replaces is missing too.
+int no_link_reason = EPERM;
+
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links) {
+  no_links = false;
+  if (SysLink(DescriptorOf(folder), name, backup) == 0) return;
   // No hard link: the file system has none (EPERM, EOPNOTSUPP, ENOSYS), the kernel's rule for
   // links in shared folders refuses one to this user (EPERM), or the file has too many (EMLINK).
   const int link_failure = errno;
   if (link_failure != EPERM && link_failure != EOPNOTSUPP && link_failure != ENOSYS &&
       link_failure != EMLINK)
     return RecordSystemError();
-  if (SysRenameNoReplace(at, name, backup) == 0) {
-    moved = true;
-    return;
-  }
-  if (errno == EINVAL || errno == ENOSYS) errno = link_failure;  // neither: the link's reason
+  no_link_reason = link_failure;
+  no_links = true;
+}
+
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup) {
+  if (SysRenameNoReplace(DescriptorOf(folder), name, backup) == 0) return;
+  if (errno == EINVAL || errno == ENOSYS) errno = no_link_reason;  // neither: the link's reason
   RecordSystemError();
 }
 
 bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& replaced) {
   const int at = DescriptorOf(folder);
   const int descriptor = SysOpenFile(at, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (descriptor < 0) return false;
+  if (descriptor < 0) return ProofCallFailed();
   struct stat status {};
-  bool holds = SysFileStatus(descriptor, status) == 0 && S_ISREG(status.st_mode);
+  bool holds = SysFileStatus(descriptor, status) == 0 ? S_ISREG(status.st_mode) : ProofCallFailed();
   if (holds) {
     const FileIdentity identity = IdentityOf(status);
     holds = replaced.whole_identity ? identity == replaced.identity
@@ -260,8 +321,9 @@ bool NameHoldsFile(const Folder& folder, const char* name, const ReplacedFile& r
   SysClose(descriptor);
   if (holds && replaced.backup != nullptr) {
     struct stat entry {}, backup {};
-    holds = SysLinkStatus(at, name, entry) == 0 && SysLinkStatus(at, replaced.backup, backup) == 0 &&
-            SameEntry(entry, backup);
+    holds = SysLinkStatus(at, name, entry) == 0 && SysLinkStatus(at, replaced.backup, backup) == 0
+                ? SameEntry(entry, backup)
+                : ProofCallFailed();
   }
   return holds;
 }

@@ -9,6 +9,10 @@ void RecordSystemError() {
   RecordIoError(static_cast<std::uint16_t>(errno));
 }
 
+bool IsRefusal(std::uint16_t code) {
+  return code == EACCES || code == EPERM || code == EROFS;
+}
+
 const char* SystemErrorText(std::uint16_t code) {
   return std::strerror(code);
 }

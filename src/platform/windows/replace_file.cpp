@@ -68,15 +68,68 @@ bool SameFile(const wchar_t* first, const wchar_t* second) {
          volume_1 == volume_2 && index_1 == index_2;
 }
 
-// Removes `second`, a second name of the file that `kept` names. A read-only file cannot lose a
-// name: its attribute, which all its names share, is lifted for the removal and put back.
-void RemoveSecondName(const wchar_t* second, const wchar_t* kept) {
+// Removes `second`, a second name of the file that `kept` names: 0, or why it could not be. A
+// read-only file cannot lose a name: its attribute, which all its names share, is lifted for
+// the removal and put back.
+DWORD RemoveSecondName(const wchar_t* second, const wchar_t* kept) {
   const DWORD attributes = GetFileAttributesW(second);
   const bool read_only =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
   if (read_only) SetFileAttributesW(second, attributes & ~FILE_ATTRIBUTE_READONLY);
-  SysDeleteFile(second);
+  const DWORD failure = SysDeleteFile(second) ? 0 : GetLastError();
   if (read_only) SetFileAttributesW(kept, attributes);
+  return failure;
+}
+
+// A private name left by an earlier run whose old file could not lose it (.NAME.fonconv-old.tmp)
+// stands in the way of the move aside. It goes only where that loses nothing: when it is a
+// second name of a file that keeps another (the backup, for fonconv). The file is opened by
+// that name, and the file counted is the file removed. Any other file there may be the only
+// name left of an old phonebook or output: it is left as it is, and kLeftAsideError recorded.
+// True when the private name is free.
+bool ClearLeftAside() {
+  HANDLE handle = CreateFileW(aside_path.chars, DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD failure = GetLastError();
+    if (failure == ERROR_FILE_NOT_FOUND) return true;
+    RecordSystemError();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool second_name = GetFileType(handle) == FILE_TYPE_DISK &&
+                           GetFileInformationByHandle(handle, &information) != 0 &&
+                           (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY |
+                                                            FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+                           information.nNumberOfLinks > 1;
+  bool removed = false;
+  if (second_name) {
+    // A read-only file refuses to lose a name: its attribute is lifted for the removal and put
+    // back on the file, which keeps its other name.
+    FILE_BASIC_INFO basic{};
+    const bool read_only = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                           GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic);
+    if (read_only) {
+      FILE_BASIC_INFO writable = basic;
+      writable.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+      if (writable.FileAttributes == 0) writable.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+      SetFileInformationByHandle(handle, FileBasicInfo, &writable, sizeof writable);
+    }
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = TRUE;
+    removed = SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                         sizeof disposition) != 0;
+    const DWORD failure = GetLastError();
+    if (read_only) SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic);
+    SetLastError(failure);
+    if (!removed) RecordSystemError();
+  } else {
+    RecordIoError(kLeftAsideError);
+  }
+  CloseHandle(handle);
+  return removed;
 }
 
 // The file's bytes are compared in blocks of this static storage; a phonebook takes one read.
@@ -132,16 +185,25 @@ Placement TakeFreeName(NewFile& file) {
 
 }  // namespace
 
-void AddBackupName(const Folder& folder, const char* name, const char* backup, bool& moved) {
-  moved = false;
-  if (!JoinFolderPath(folder, name, path) || !JoinFolderPath(folder, backup, other_path))
+void LinkBackupName(const Folder& folder, const char* name, const char* backup, bool& no_links) {
+  no_links = false;
+  DiskName aside;
+  FormTemporaryName(name, ".fonconv-old.tmp", aside);
+  if (!JoinFolderPath(folder, name, path) || !JoinFolderPath(folder, backup, other_path) ||
+      !JoinFolderPath(folder, aside.chars, aside_path))
     return RecordIoError(ERROR_INVALID_NAME);
+  // The move aside that ends the replace needs its private name: cleared before anything
+  // changes, or the run stops here.
+  if (!ClearLeftAside()) return;
   if (SysLinkFile(other_path.chars, path.chars)) return;
-  // No hard links on this file system (FAT): the file moves to the backup name.
+  // No hard links on this file system (FAT): the file moves to the backup name later.
   const DWORD link_failure = GetLastError();
   if (link_failure != ERROR_INVALID_FUNCTION && link_failure != ERROR_NOT_SUPPORTED)
     return RecordSystemError();
-  moved = true;
+  no_links = true;
+}
+
+void MoveToBackupName(const Folder& folder, const char* name, const char* backup) {
   RenameInFolder(folder, name, backup);
 }
 
@@ -193,6 +255,7 @@ Placement PlaceNewFile(NewFile& file, const Folder& folder, const char* name,
     return placement;
   }
   if (replaced.absent) return TakeFreeName(file);
+  if (!ClearLeftAside()) return placement;
   // Held so that nobody writes it from the proof on; others may still rename it.
   HANDLE held = SysOpenToMove(path.chars);
   if (held == INVALID_HANDLE_VALUE || !HandleHoldsFile(held, replaced) ||
@@ -228,14 +291,23 @@ Placement PlaceNewFile(NewFile& file, const Folder& folder, const char* name,
   placement = TakeFreeName(file);
   if (placement.outcome == PlaceOutcome::kPlaced || placement.outcome == PlaceOutcome::kTaken) {
     // A second name of the backup; with no backup (fonbuild), the file replaced.
+    // One that cannot be removed stays, and is told (removal_failure); the next run removes
+    // it where it is a second name, and names it otherwise.
+    DWORD failure = 0;
     if (replaced.backup == nullptr) {
       SetFileAttributesW(aside_path.chars, FILE_ATTRIBUTE_NORMAL);
-      SysDeleteFile(aside_path.chars);
+      if (!SysDeleteFile(aside_path.chars)) failure = GetLastError();
     } else if (JoinFolderPath(folder, replaced.backup, other_path)) {
-      RemoveSecondName(aside_path.chars, other_path.chars);
+      failure = RemoveSecondName(aside_path.chars, other_path.chars);
+    }
+    if (failure != 0) {
+      placement.removal_failure =
+          static_cast<std::uint16_t>(failure < kLeftAsideError ? failure : ERROR_GEN_FAILURE);
+      placement.left_name = file.aside.chars;
     }
   } else if (!SysMoveFile(aside_path.chars, path.chars)) {
     // The old file keeps its backup name; its private name stays for the next run.
+    placement.left_name = file.aside.chars;
   }
   SysCloseFile(held);
   return placement;

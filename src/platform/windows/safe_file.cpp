@@ -10,7 +10,9 @@
 
 #include "platform/pending_io_error.h"
 #include "platform/replace_file.h"
+#include "platform/signals.h"
 #include "platform/windows/folder_path.h"
+#include "platform/windows/held_termination.h"
 #include "platform/windows/system_calls.h"
 #include "platform/windows/wide_path.h"
 
@@ -32,8 +34,39 @@ WriteOutcome WithStatus(WriteStatus status) {
   return outcome;
 }
 
+// Writes all `size` bytes: where the system stored a part, the rest goes in a further write,
+// so that a disk that fills up is told in the system's own words (ERROR_DISK_FULL) rather than
+// as a short write. 0, or the system's code for the write that failed.
+DWORD WriteWhole(HANDLE handle, const std::uint8_t* bytes, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    DWORD written = 0;
+    if (!SysWriteFile(handle, bytes + done, static_cast<DWORD>(size - done), &written))
+      return GetLastError() != 0 ? GetLastError() : ERROR_WRITE_FAULT;
+    if (written == 0) return ERROR_WRITE_FAULT;  // no progress: no use trying again
+    done += written;
+  }
+  return 0;
+}
+
+// A Ctrl-C, a Ctrl-Break or the console's close while the temporary file exists waits on the
+// thread the system runs this handler on until the file is gone or bears its name
+// (HoldTermination); then the system's own handling ends the process, as it would have.
+volatile LONG end_requested = 0;
+
+BOOL WINAPI AwaitFileWork(DWORD) {
+  InterlockedExchange(&end_requested, 1);
+  AwaitTerminationRelease();
+  return FALSE;
+}
+
 WriteOutcome Finish(NewFile& file, Folder& folder, WriteOutcome outcome) {
   CloseNewFile(file, folder);
+  ReleaseTermination();  // a request to end that waited acts now, with no temporary file left
+  // As on the other host, it ends the run here: the system ends the process as the handler
+  // returns, before the run goes on to anything else.
+  if (InterlockedCompareExchange(&end_requested, 0, 0) != 0)
+    for (;;) Sleep(INFINITE);
   TakePendingIoError();  // the file is written and flushed, or the outcome says why not
   CloseFolder(folder);
   return outcome;
@@ -100,12 +133,18 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
     return Failed("looking it up", reason);
   }
 
+  // From the create until the temporary file is gone (moved onto the name, or removed) a
+  // request to end waits.
+  static bool awaiting = false;
+  if (!awaiting) awaiting = SetConsoleCtrlHandler(AwaitFileWork, TRUE) != 0;
+  HoldTermination();
   NewFile file;
   CreateNewFile(file, folder, name, protection);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
     return Finish(file, folder, Failed("creating a temporary file in its folder", failure));
-  WriteRecord(file.file, bytes, size);
-  if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
+  if (const DWORD failure =
+          WriteWhole(reinterpret_cast<HANDLE>(file.file.descriptor), bytes, size);
+      failure != 0)
     return Finish(file, folder, Failed("writing", failure));
   FinishNewFile(file);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
@@ -115,6 +154,12 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   const std::uint16_t failure = TakePendingIoError();
   switch (placement.outcome) {
     case PlaceOutcome::kPlaced:
+      if (placement.removal_failure != 0) {
+        outcome = Failed("removing the file it replaced (the file is written)",
+                         placement.removal_failure);
+        outcome.left_behind = true;
+        outcome.temporary = placement.left_name;
+      }
       break;
     case PlaceOutcome::kTaken:
       outcome = WithStatus(WriteStatus::kExists);  // made meanwhile
@@ -123,7 +168,12 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
       outcome = WithStatus(WriteStatus::kChanged);
       break;
     case PlaceOutcome::kFailed:
-      outcome = Failed("renaming the temporary file to it", failure);
+      if (failure == kLeftAsideError) {
+        outcome = Failed("moving the file it replaces aside", failure);
+        outcome.temporary = file.aside.chars;  // named, and left as it is
+      } else {
+        outcome = Failed("renaming the temporary file to it", failure);
+      }
       break;
   }
   return Finish(file, folder, outcome);

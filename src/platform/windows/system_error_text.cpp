@@ -17,13 +17,17 @@ char error_text[512];
 // A code that would read as none, or as one of the program's own, is a general failure.
 void RecordSystemError() {
   const DWORD code = GetLastError();
-  RecordIoError(code == 0 || code > 0xFFFC ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
+  RecordIoError(code == 0 || code >= kLeftAsideError ? static_cast<std::uint16_t>(ERROR_GEN_FAILURE)
                                            : static_cast<std::uint16_t>(code));
 }
 
 // The system's wording in code page 437, without the line end and the full stop that close
 // it, so that it reads as the end of the run's own line. A character the code page lacks
 // shows as a question mark.
+bool IsRefusal(std::uint16_t code) {
+  return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT;
+}
+
 const char* SystemErrorText(std::uint16_t code) {
   wchar_t wide[sizeof error_text];
   DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,

@@ -95,7 +95,8 @@ int ChooseForm(InputForm form) {
 
 // The options, in the order the help and the manual page give them.
 constexpr ToolOption kOptions[] = {
-    {"output", 'o', "FILE", "the phonebook to write (required); - for standard output",
+    {"output", 'o', "FILE",
+     "the phonebook to write (required but with --dry-run);\n- for standard output",
      [](const char* file) {
        output_given = file;
        return kGoOn;
@@ -250,6 +251,11 @@ int Write(const std::uint8_t* bytes) {
       return 1;
     case WriteStatus::kFailed:
       SystemError(options.output_shown, outcome.step, IoErrorText(static_cast<std::uint16_t>(outcome.error)));
+      if (outcome.error == kLeftAsideError)
+        std::fprintf(stderr,
+                     "fonbuild: %s: %s, left by an earlier run, may be the only copy of a file; "
+                     "look at it, then rename or delete it to go on\n",
+                     shown, ShowControlCharacters(outcome.temporary).c_str());
       if (outcome.left_behind)
         std::fprintf(stderr, "fonbuild: %s: the temporary file %s could not be removed\n", shown,
                      ShowControlCharacters(outcome.temporary).c_str());

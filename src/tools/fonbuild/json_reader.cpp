@@ -1,6 +1,7 @@
 #include "tools/fonbuild/json_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -132,26 +133,128 @@ class Checker : public nlohmann::json_sax<Json> {
     frames_.pop_back();
     return true;
   }
+  // The library names the byte it stopped at by its position (the characters read, that one
+  // included) and the kind of its problem by the exception's id; the rule is worded from those,
+  // the input and where the document had got to.
   bool parse_error(std::size_t position, const std::string&,
                    const nlohmann::detail::exception& problem) override {
-    // The library's words after its own prefix and place: "syntax error while parsing ...".
-    const char* text = problem.what();
-    const char* words = std::strstr(text, ": ");
-    if (std::strstr(text, "column ") != nullptr)
-      words = std::strstr(std::strstr(text, "column "), ": ");
-    std::string why = words != nullptr ? words + 2 : text;
-    // What it read last runs from the start of its line, and is no help beside the place.
-    if (const std::size_t last = why.find("; last read:"); last != std::string::npos)
-      why.erase(last);
-    // The library counts the characters read, the one it stopped at included.
     std::size_t line = 0, column = 0;
     LineAndColumn(input_, position > 0 ? position - 1 : 0, line, column);
-    result_.Add({.line = line, .column = column, .rule = "malformed JSON: " + why});
+    result_.Add({.line = line,
+                 .column = column,
+                 .rule = "malformed JSON: " + WhyMalformed(position, problem.id)});
     return false;
   }
   std::string_view input_;
 
  private:
+  // The id of the library's exception for a number beyond the range of a double.
+  static constexpr int kNumberOverflow = 406;
+
+  std::string WhyMalformed(std::size_t position, int id) const {
+    if (position > input_.size()) {
+      if (InString(input_.size())) return "the text ends inside a string";
+      if (!frames_.empty())
+        return frames_.back().object ? "the text ends inside an object"
+                                     : "the text ends inside an array";
+      return "the text holds no JSON document";
+    }
+    const std::size_t stop = position > 0 ? position - 1 : 0;
+    const auto byte = static_cast<unsigned char>(input_[stop]);
+    if (id == kNumberOverflow)
+      return "the number " + std::string(WordAround(stop)) + " is too large";
+    if (InString(stop)) {
+      if (byte < 0x20)
+        return "a control character (" + CodePoint(byte) +
+               ") inside a string, where JSON writes an escape such as \\n";
+      if (byte >= 0x80) return "a string that is not UTF-8";
+      const std::size_t backslash = input_.rfind('\\', stop);
+      const std::size_t end = byte == '"' ? stop : stop + 1;
+      const std::string escape(input_.substr(backslash, end - backslash));
+      if (escape.size() == 6 && escape[1] == 'u')  // \uD800 to \uDFFF, not as a pair
+        return "the escape '" + escape + "' inside a string is half of a UTF-16 pair";
+      return "the escape '" + escape + "' inside a string is none of JSON's";
+    }
+    const std::string unexpected =
+        byte < 0x20 ? "control character " + CodePoint(byte) : "'" + Unexpected(stop) + "'";
+    if (frames_.empty() && began_) return "text after the end of the document: " + unexpected;
+    return "unexpected " + unexpected;
+  }
+
+  static bool InWord(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.';
+  }
+
+  // The word of letters, digits and a number's signs and points that holds the byte at `stop`.
+  std::string_view WordAround(std::size_t stop) const {
+    std::size_t first = stop, end = stop;
+    while (first > 0 && InWord(input_[first - 1])) --first;
+    while (end < input_.size() && InWord(input_[end])) ++end;
+    return input_.substr(first, end - first);
+  }
+
+  // What the library could not take at the byte at `stop`: a literal or a number cut short
+  // there ("tru" of "tru}", "-" of "-]"), else the word that starts at that byte ("1" of "01"),
+  // else that character alone, with its UTF-8 sequence ("]" of "1]").
+  std::string Unexpected(std::size_t stop) const {
+    if (!InWord(input_[stop])) {
+      std::size_t first = stop;
+      while (first > 0 && InWord(input_[first - 1])) --first;
+      const std::string_view before = input_.substr(first, stop - first);
+      if (!before.empty() && !IsWholeToken(before)) return std::string(before);
+      std::size_t end = stop + 1;
+      while (end < input_.size() && (static_cast<unsigned char>(input_[end]) & 0xC0) == 0x80) ++end;
+      return std::string(input_.substr(stop, end - stop));
+    }
+    std::size_t end = stop;
+    while (end < input_.size() && InWord(input_[end])) ++end;
+    return std::string(input_.substr(stop, end - stop));
+  }
+
+  // True for true, false, null and a number as JSON writes one.
+  static bool IsWholeToken(std::string_view word) {
+    if (word == "true" || word == "false" || word == "null") return true;
+    std::size_t i = 0;
+    const auto digits = [&] {
+      const std::size_t first = i;
+      while (i < word.size() && word[i] >= '0' && word[i] <= '9') ++i;
+      return i > first;
+    };
+    if (i < word.size() && word[i] == '-') ++i;
+    if (i < word.size() && word[i] == '0') {
+      ++i;
+    } else if (!digits()) {
+      return false;
+    }
+    if (i < word.size() && word[i] == '.' && (++i, !digits())) return false;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+      ++i;
+      if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+      if (!digits()) return false;
+    }
+    return i == word.size();
+  }
+
+  // True when the byte at `stop` is inside a string, as JSON's grammar reads the text before it.
+  bool InString(std::size_t stop) const {
+    bool in_string = false;
+    for (std::size_t i = 0; i < stop && i < input_.size(); ++i) {
+      if (in_string && input_[i] == '\\') {
+        ++i;
+      } else if (input_[i] == '"') {
+        in_string = !in_string;
+      }
+    }
+    return in_string;
+  }
+
+  static std::string CodePoint(unsigned char byte) {
+    char text[8];
+    std::snprintf(text, sizeof text, "U+%04X", byte);
+    return text;
+  }
+
   struct Frame {
     bool object = false;
     std::size_t count = 0;             // an array's elements so far
@@ -160,12 +263,14 @@ class Checker : public nlohmann::json_sax<Json> {
   };
   // A value begins: in an array, it is the next element.
   bool Value() {
+    began_ = true;
     if (!frames_.empty() && !frames_.back().object)
       frames_.back().step = "/" + std::to_string(frames_.back().count++);
     return true;
   }
   BuildResult& result_;
   std::vector<Frame> frames_;
+  bool began_ = false;  // a value of the document has begun
 };
 
 // The value as the document has it, for a problem: a string quoted and cut, a number, true,

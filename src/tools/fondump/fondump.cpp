@@ -134,8 +134,11 @@ std::uint8_t bytes[kPhoneFileSize];  // the file's first 200 entries
 // may never end (/dev/zero).
 constexpr std::uint64_t kMeasuredAtMost = std::uint64_t{64} << 20;
 
+// A note on standard error, laid out within a terminal's 80 columns.
 void Note(const Listing& listing, const std::string& note) {
-  if (!options.quiet) WriteMessage(ShownFileName(listing) + ": " + note);
+  if (options.quiet) return;
+  const std::string tool = std::string(kTool.name) + ": ";
+  WriteMessage(FitNote(tool + ShownFileName(listing) + ": ", note).substr(tool.size()));
 }
 
 // Reads and lists the file of the operand `operand` ("-" for standard input), and gives its

@@ -70,9 +70,10 @@ std::string LongDateTextNote(const std::vector<ShownEntry>& shown) {
     if (DateLength70(As4x(entries[entry.number - 1])) > 8) numbers.push_back(entry.number);
   }
   if (numbers.empty()) return "";
-  return "the length byte of DateText70 is above 8 in " + EntriesText(numbers) +
-         " (its 8 places are shown): a date text of any length but 8 is not read, and fonconv "
-         "gives such an entry the first day of the month it runs in";
+  return "the date text is over 8 long in " + EntriesText(numbers) +
+         ": the length byte of DateText70 is above its 8 places, which are shown; a date text "
+         "of any length but 8 is not read: fonconv gives such an entry the first day of the "
+         "month it runs in";
 }
 
 // In the preview, an entry whose date text is there but not 8 long shows the first day of the
@@ -86,7 +87,7 @@ std::string UnreadDateTextNote(const std::vector<ShownEntry>& shown) {
     if (length != 0 && length != 8) numbers.push_back(entry.number);
   }
   if (numbers.empty()) return "";
-  return "the length byte of DateText70 is not 8 in " + EntriesText(numbers) +
+  return "the date text is not 8 long in " + EntriesText(numbers) +
          ": a date text of any length but 8 is not read, so Date70 is the first day of the "
          "start month, as fonconv would give it today";
 }
@@ -115,7 +116,72 @@ void AddLossNotes(const std::vector<ShownEntry>& shown, const char* what,
   }
 }
 
+// The columns a line of UTF-8 takes: one for each character (each byte but the continuation
+// bytes 10xxxxxx).
+std::size_t Columns(std::string_view text) {
+  std::size_t columns = 0;
+  for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return columns;
+}
+
+// Appends `words` to `out` as lines of at most kNoteColumns, the first one going on from
+// column `column` and each further one starting with the indent. A word longer than a line
+// stays whole.
+void AppendWrapped(std::string_view words, std::size_t column, std::string& out) {
+  constexpr std::string_view kIndent = "  ";
+  bool line_has_word = false;
+  while (!words.empty()) {
+    const std::size_t end = words.find(' ');
+    const std::string_view word = words.substr(0, end);
+    words = end == std::string_view::npos ? std::string_view() : words.substr(end + 1);
+    if (word.empty()) continue;
+    const std::size_t needed = Columns(word) + (line_has_word ? 1 : 0);
+    if (line_has_word && column + needed > kNoteColumns) {
+      out += '\n';
+      out += kIndent;
+      column = kIndent.size();
+      line_has_word = false;
+    }
+    if (line_has_word) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += Columns(word);
+    line_has_word = true;
+  }
+}
+
 }  // namespace
+
+std::string FitNote(std::string_view prefix, std::string_view note) {
+  std::string out(prefix);
+  const std::size_t first_column = Columns(prefix);
+  std::size_t column = first_column;
+  while (true) {
+    const std::size_t end = note.find('\n');
+    const std::string_view line = note.substr(0, end);
+    if (column + Columns(line) <= kNoteColumns) {
+      out += line;
+    } else if (const std::size_t colon = line.find(": ");
+               column == first_column && colon != std::string_view::npos &&
+               column + Columns(line.substr(0, colon + 1)) <= kNoteColumns) {
+      // What the note is about on the first line, why on the next ones.
+      out += line.substr(0, colon + 1);
+      out += "\n  ";
+      AppendWrapped(line.substr(colon + 2), 2, out);
+    } else {
+      const std::size_t indent = line.find_first_not_of(' ');
+      out += line.substr(0, indent == std::string_view::npos ? line.size() : indent);
+      AppendWrapped(line.substr(indent == std::string_view::npos ? line.size() : indent),
+                    column + (indent == std::string_view::npos ? 0 : indent), out);
+    }
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    note = note.substr(end + 1);
+    column = 0;
+  }
+}
 
 bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice) {
   if (text == "auto") {

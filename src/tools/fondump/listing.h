@@ -17,6 +17,16 @@ enum class LayoutChoice { kAuto, k4x, k42 };
 // "auto", "4x" or "42"; false for anything else.
 bool ParseLayoutChoice(std::string_view text, LayoutChoice& choice);
 
+// The width a note of fondump keeps within: a terminal's 80 columns.
+constexpr std::size_t kNoteColumns = 80;
+
+// `prefix` (the tool's and the file's names) and `note` after it, laid out in lines of at
+// most kNoteColumns columns: a line too long is broken after
+// its first ": " when what comes before fits, the rest on lines indented by two spaces, and
+// at spaces otherwise. A line of the note that already fits is kept as it is, and so is a
+// word longer than a line.
+std::string FitNote(std::string_view prefix, std::string_view note);
+
 struct ListingRequest {
   std::string file;  // the file's name as given ("-" for standard input)
   LayoutChoice layout = LayoutChoice::kAuto;
