@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_system.h"
+#include "platform/locale_text.h"
 #include "support/file_name.h"
 #include "support/file_present.h"
 #include "support/name_matching.h"
@@ -25,6 +27,23 @@ void FormBackupOnDisk(PhoneFileNames& names) {
   backup[stem + 1 + extension.size()] = '\0';
 }
 
+// A phone file named by its short name (Windows: TELE~S0E.FON for Telephone Book.fon) has the
+// backup of the entry it stands for (Telephone Book.old) as well as the short name's own
+// (TELE~S0E.OLD). Elsewhere no entry has a short name, and FindByShortName says so at once.
+bool EntrysBackupPresent(const PhoneFileNames& names) {
+  const Text255 given = LastComponent(names.given_name);
+  DiskName name;
+  std::size_t length = 0;
+  if (!EncodeLocaleText(given.Chars(), given.Length(), name.chars, kDiskNameCapacity, length))
+    return false;
+  name.chars[length] = '\0';
+  PhoneFileNames resolved;
+  if (!FindByShortName(names.folder, name.chars, resolved.phone_on_disk)) return false;
+  FormBackupOnDisk(resolved);
+  bool present = false;
+  return QueryEntryPresent(names.folder, resolved.backup_on_disk.chars, present) && present;
+}
+
 }  // namespace
 
 void NamePhoneFile(PhoneFileNames& names, const Text255& given_name) {
@@ -41,7 +60,8 @@ void OpenPhoneFolder(PhoneFileNames& names) {
 bool BackupPresent(PhoneFileNames& names) {
   const Text255 backup = ReplaceExtension(names.given_name, MakeText("OLD"));
   return FolderIsOpen(names.folder) &&
-         FilePresent(names.folder, LastComponent(backup), FolderSearch::kListed);
+         (FilePresent(names.folder, LastComponent(backup), FolderSearch::kListed) ||
+          EntrysBackupPresent(names));
 }
 
 PhoneFileSearch FindPhoneFile(PhoneFileNames& names) {

@@ -148,6 +148,21 @@ TEST(EndToEnd, ShortNamesFindTheirFiles) {
                                   {"Telephone Book.old", kOldFile}}));
 }
 
+// A file given by its short name has the backup of the file it stands for: an existing
+// "Telephone Book.old" is refused as any backup is, with the name shown as it was given, and
+// nothing is touched.
+TEST(EndToEnd, AShortNameFindsTheBackupOfItsFile) {
+  ScratchFolder folder;
+  const Files files = {{"Telephone Book.fon", kOldFile}, {"Telephone Book.old", "an older backup"}};
+  folder.Put(files);
+  std::string short_file = ShortName(folder, "Telephone Book.fon");
+  ASSERT_NE(short_file.find('~'), std::string::npos) << short_file;
+  short_file = short_file.substr(0, short_file.find('.'));
+  const RunResult run = RunFonconv(folder, {short_file}, "y");
+  EXPECT_EQ(run.output, Accepted(short_file + ".FON") + BackupExists(short_file + ".OLD"));
+  EXPECT_EQ(folder.List(), files);
+}
+
 // cmd.exe hands *.fon on as typed: the program expands it, as the shell does on Linux. Each
 // match is one name of the batch, in the order of their upper-case names; a pattern that
 // matches nothing is one refusal. The extension of a pattern is FON, as of any name.
