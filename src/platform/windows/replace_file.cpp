@@ -75,7 +75,7 @@ DWORD RemoveSecondName(const wchar_t* second, const wchar_t* kept) {
   const DWORD attributes = GetFileAttributesW(second);
   const bool read_only =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if (read_only) SetFileAttributesW(second, attributes & ~FILE_ATTRIBUTE_READONLY);
+  if (read_only) SetFileAttributesW(second, attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
   const DWORD failure = SysDeleteFile(second) ? 0 : GetLastError();
   if (read_only) SetFileAttributesW(kept, attributes);
   return failure;

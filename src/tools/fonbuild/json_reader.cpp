@@ -168,12 +168,16 @@ class Checker : public nlohmann::json_sax<Json> {
         return "a control character (" + CodePoint(byte) +
                ") inside a string, where JSON writes an escape such as \\n";
       if (byte >= 0x80) return "a string that is not UTF-8";
+      // An escape is at most six bytes (\uXXXX): a backslash further back, or none, is no
+      // escape of this place, and the byte is told as unexpected.
       const std::size_t backslash = input_.rfind('\\', stop);
-      const std::size_t end = byte == '"' ? stop : stop + 1;
-      const std::string escape(input_.substr(backslash, end - backslash));
-      if (escape.size() == 6 && escape[1] == 'u')  // \uD800 to \uDFFF, not as a pair
-        return "the escape '" + escape + "' inside a string is half of a UTF-16 pair";
-      return "the escape '" + escape + "' inside a string is none of JSON's";
+      if (backslash != std::string_view::npos && stop - backslash <= 6) {
+        const std::size_t end = byte == '"' ? stop : stop + 1;
+        const std::string escape(input_.substr(backslash, end - backslash));
+        if (escape.size() == 6 && escape[1] == 'u')  // \uD800 to \uDFFF, not as a pair
+          return "the escape '" + escape + "' inside a string is half of a UTF-16 pair";
+        return "the escape '" + escape + "' inside a string is none of JSON's";
+      }
     }
     const std::string unexpected =
         byte < 0x20 ? "control character " + CodePoint(byte) : "'" + Unexpected(stop) + "'";
