@@ -74,7 +74,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     src/platform/linux/write_all.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/linux/system_calls.cpp)
-  set(FONBUILD_PLATFORM_SOURCES src/platform/linux/safe_file.cpp)  # fonbuild's safe write
+  set(FONBUILD_PLATFORM_SOURCES src/platform/common/safe_file_outcome.cpp
+    src/platform/linux/safe_file.cpp)  # fonbuild's safe write
   set(FONCONV_TOOL_IO_SOURCE src/platform/linux/tool_io.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   list(APPEND FONCONV_PLATFORM_SOURCES
@@ -97,7 +98,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     src/platform/windows/wide_path.cpp
   )
   set(FONCONV_SYSTEM_CALLS_SOURCE src/platform/windows/system_calls.cpp)
-  set(FONBUILD_PLATFORM_SOURCES src/platform/windows/safe_file.cpp)  # fonbuild's safe write
+  set(FONBUILD_PLATFORM_SOURCES src/platform/common/safe_file_outcome.cpp
+    src/platform/windows/safe_file.cpp)  # fonbuild's safe write
   set(FONCONV_TOOL_IO_SOURCE src/platform/windows/tool_io.cpp)
 elseif(NOT EMSCRIPTEN)  # the page has no platform layer
   message(FATAL_ERROR "There is no platform layer for ${CMAKE_SYSTEM_NAME}: src/platform/ has "

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/replace_file.h"
+
 enum class WriteStatus {
   kWritten,
   kExists,      // something bears the name, and replacing was not asked for
@@ -34,3 +36,8 @@ struct WriteOutcome {
 // the process while it exists; one left by a process that was killed is removed by the next.
 WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::size_t size,
                              bool replace);
+
+// For the hosts' WriteFileSafely: the outcome of what PlaceNewFile gave for `file`, with the
+// error it left pending (`failure`, or 0). The same on every host.
+WriteOutcome OutcomeOfPlacement(const Placement& placement, std::uint16_t failure,
+                                const NewFile& file);

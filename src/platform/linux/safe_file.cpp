@@ -179,28 +179,7 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   {
     SignalsHeld held;
     const Placement placement = PlaceNewFile(file, folder, name, replaced);
-    const std::uint16_t failure = TakePendingIoError();
-    switch (placement.outcome) {
-      case PlaceOutcome::kPlaced:
-        if (placement.removal_failure != 0) {
-          outcome = Failed("removing the file it replaced (the file is written)",
-                           placement.removal_failure);
-          outcome.left_behind = true;
-          outcome.temporary = file.temporary.chars;
-        } else if (failure != 0) {
-          outcome = Failed("syncing its folder (the file is written)", failure);
-        }
-        break;
-      case PlaceOutcome::kTaken:
-        outcome = WithStatus(WriteStatus::kExists);  // made meanwhile
-        break;
-      case PlaceOutcome::kChanged:
-        outcome = WithStatus(WriteStatus::kChanged);
-        break;
-      case PlaceOutcome::kFailed:
-        outcome = Failed("renaming the temporary file to it", failure);
-        break;
-    }
+    outcome = OutcomeOfPlacement(placement, TakePendingIoError(), file);
   }
   return Finish(file, folder, outcome);
 }

@@ -149,32 +149,6 @@ WriteOutcome WriteFileSafely(const char* path, const std::uint8_t* bytes, std::s
   FinishNewFile(file);
   if (const std::uint16_t failure = TakePendingIoError(); failure != 0)
     return Finish(file, folder, Failed("syncing", failure));
-  WriteOutcome outcome;
   const Placement placement = PlaceNewFile(file, folder, name, replaced);
-  const std::uint16_t failure = TakePendingIoError();
-  switch (placement.outcome) {
-    case PlaceOutcome::kPlaced:
-      if (placement.removal_failure != 0) {
-        outcome = Failed("removing the file it replaced (the file is written)",
-                         placement.removal_failure);
-        outcome.left_behind = true;
-        outcome.temporary = placement.left_name;
-      }
-      break;
-    case PlaceOutcome::kTaken:
-      outcome = WithStatus(WriteStatus::kExists);  // made meanwhile
-      break;
-    case PlaceOutcome::kChanged:
-      outcome = WithStatus(WriteStatus::kChanged);
-      break;
-    case PlaceOutcome::kFailed:
-      if (failure == kLeftAsideError) {
-        outcome = Failed("moving the file it replaces aside", failure);
-        outcome.temporary = file.aside.chars;  // named, and left as it is
-      } else {
-        outcome = Failed("renaming the temporary file to it", failure);
-      }
-      break;
-  }
-  return Finish(file, folder, outcome);
+  return Finish(file, folder, OutcomeOfPlacement(placement, TakePendingIoError(), file));
 }
