@@ -200,13 +200,21 @@ RunResult RunFonconv(const ScratchFolder& folder, const std::vector<std::string>
   startup.hStdError = err_write;
   PROCESS_INFORMATION process{};
   // No console: the program writes its bytes to the pipes, in the OEM code page.
-  const bool started =
-      CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                     nullptr, LongPath(folder.path()).substr(4).c_str(), &startup, &process);
+  // Under wine on a loaded machine a start now and then fails for a moment: it is tried again a
+  // few times before the test is told, with the system's error code.
+  bool started = false;
+  DWORD start_error = 0;
+  for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    if (attempt > 0) Sleep(200);
+    started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                             CREATE_NO_WINDOW, nullptr, LongPath(folder.path()).substr(4).c_str(),
+                             &startup, &process) != 0;
+    if (!started) start_error = GetLastError();
+  }
   for (const auto& [name, value] : environment)
     SetEnvironmentVariableW(Wide(name).c_str(), nullptr);
   for (HANDLE theirs : {in_read, out_write, err_write}) CloseHandle(theirs);
-  if (!started) throw std::runtime_error("CreateProcessW");
+  if (!started) throw std::runtime_error("CreateProcessW: error " + std::to_string(start_error));
 
   RunResult result;
   std::thread errors([&] { Drain(err_read, result.errors); });
